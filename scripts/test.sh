@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds with warnings as errors, and runs every test under CTest.
+# Widget tests render offscreen; tests that need a real X server get a private Xvfb with
+# a window manager, which this script starts and stops.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/install-deps.sh"
+build=${FENWO_BUILD_DIR:-$here/build}
+FENWO_BUILD_DIR=$build "$here/scripts/build.sh" -DFENWO_WERROR=ON -DFENWO_BUILD_TESTS=ON
+
+# A display number nobody else uses.
+n=90
+while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+wm_pid=""
+cleanup() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+cd "$build"
+ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

@@ -1,0 +1,225 @@
+#pragma once
+// The main window: canvas, option panel, graph panel, start button, run timer, menus,
+// and the state of the activity run.
+//
+// Its methods are spread over files by concern:
+//   MainForm.cpp        creation, controls, menus, destruction
+//   MainFormRun.cpp     starting and stopping a run, the timer tick
+//   MainFormWorker.cpp  the draw host that the pointer-move worker talks to
+//   MainFormGraph.cpp   the graph panel
+//   MainFormHandOff.cpp the monitor hand-off and the launcher actions
+
+#include "ChangeColor.h"
+#include "Clock.h"
+#include "GraphPanel.h"
+#include "PointerBackEnd.h"
+#include "Prompt.h"
+#include "StructUnit.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+class QFrame;
+class TImage;
+class TDrawPointsLineThread;
+
+// What the main window is given from outside; everything left empty takes the real
+// thing (Qt dialogs, the system clock, the pointer back end of this build).
+struct TMainFormDeps {
+  QStringList Args;                        // command-line parameters, program name excluded
+  IPrompt *Prompt = nullptr;               // not owned
+  IClock *Clock = nullptr;                 // not owned
+  std::unique_ptr<IPointerBackEnd> Pointer; // owned
+};
+
+class TMainFormTavlek : public QMainWindow {
+  Q_OBJECT
+
+public:
+  explicit TMainFormTavlek(TMainFormDeps aDeps = {}, QWidget *aParent = nullptr);
+  ~TMainFormTavlek() override;
+
+  bool IncreaseWave() const { return fIncreaseWave; }
+  void SetIncreaseWave(bool aValue) { fIncreaseWave = aValue; }
+  int LastPenSize() const { return fLastPenSize; }
+  void SetLastPenSize(int aValue) { fLastPenSize = aValue; }
+  TChangeColor *ChangeColor() const { return fChangeColor; }
+  void SetChangeColor(TChangeColor *aValue) { fChangeColor = aValue; }
+
+  // Graph panel (MainFormGraph.cpp).
+  void SetColorControls(bool aExt);
+  void CopyChangeColor(TChangeColor *aCCFrom, TChangeColor *aCCTo);
+
+  // Run control (MainFormRun.cpp).
+  void StartRun();
+  void StopRun();
+  void ToggleRun();
+  void LineThreadTerminated(QObject *aSender);
+  bool RunActive() const;
+
+  // Test records (MainFormLog.cpp).
+  void CreateTestingData(int n);
+
+  // Monitor hand-off: answers 1 when the record has the right form, else 0.
+  int HandOffReceived(quint64 aKind, const QByteArray &aPayload);
+
+  // Read access for tests and the other windows.
+  const TSumArr &SumArr() const { return fSumArr; }
+  TSumArr &SumArrRef() { return fSumArr; }
+  const TSumElem &SumCurrent() const { return fSumCurrent; }
+  TPoint Pt() const { return fPt; }
+  QDateTime WorkTime() const { return fWorkTime; }
+  bool ThreadRunning() const { return fThreadRunning; }
+  bool GraphDemo() const { return fGraphDemo; }
+  bool MainDiagnostic() const { return fMainDiagnostic; }
+  bool MainDefault() const { return fMainDefault; }
+  float TavlekFactor() const { return fTavlekFactor; }
+  int TavlekWidth() const { return fTavlekWidth; }
+  int PanelWidth() const { return fPanelWidth; }
+  QDateTime StopMoment() const { return fStopMoment; }
+  TImage *Canvas() const { return ImgMain; }
+  IPointerBackEnd &Pointer() const { return *fPointer; }
+  IClock &Clock() const { return *fClock; }
+  IPrompt &Prompt() const { return *fPrompt; }
+
+  // Controls, named as their objectName.
+  TImage *ImgMain = nullptr;
+  QPushButton *btnSetMPos = nullptr;
+  QFrame *pnlOption = nullptr;
+  QFrame *pnlGraph = nullptr;
+  QTimer *tmrSetPos = nullptr;
+  QMenuBar *mmTavlek = nullptr;
+  QMenu *pmColorShape = nullptr;
+  QAction *miDialogColor = nullptr;
+  QAction *miCanvasColor = nullptr;
+  QMenu *pmCanvas = nullptr;
+  QAction *miStartStop = nullptr;
+  QAction *miSaveGraphFile = nullptr;
+
+  QLabel *lblInterval = nullptr;
+  QSpinBox *seInterval = nullptr;
+  QCheckBox *chkStopTime = nullptr;
+  QTimeEdit *edtStopTime = nullptr;
+  QLabel *lblDuration = nullptr;
+  QLineEdit *edtDuration = nullptr;
+  QCheckBox *chkMoveDelay = nullptr;
+  QComboBox *cbMouseClick = nullptr;
+  QCheckBox *chkOnlyTimeCount = nullptr;
+  QLabel *imgOptionRight = nullptr;
+  QLabel *imgOptionLeft = nullptr;
+  QLabel *imgGraphRight = nullptr;
+  QLabel *imgGraphLeft = nullptr;
+
+  QMenu *mniMenu = nullptr;
+  QAction *mniSaveSettings = nullptr;
+  QAction *mniN1 = nullptr;
+  QAction *mniExit = nullptr;
+  QMenu *mniOpcje = nullptr;
+  QAction *mniSummary = nullptr;
+  QAction *mniHideControls = nullptr;
+  QAction *mniDemoGraph = nullptr;
+  QAction *mmiSaveImage = nullptr;
+  QAction *mniSaveSettOnClose = nullptr;
+  QMenu *mniInformation = nullptr;
+  QAction *mniSoftwareInfo = nullptr;
+  QAction *N1 = nullptr;
+  QAction *miWebsite = nullptr;
+  QAction *MniDonate = nullptr;
+
+  // Graph panel controls (made in MainFormGraph.cpp).
+  TGraphRow fRedRow, fGreenRow, fBlueRow, fSizeRow;
+  QLabel *lblColors = nullptr;
+  QLabel *lblCurrentColor = nullptr;
+  QFrame *shpCurrColor = nullptr;
+  QToolButton *btnRandomColor = nullptr;
+  QLabel *lblShape = nullptr;
+  QComboBox *cbShape = nullptr;
+  QCheckBox *chkRandomPen = nullptr;
+
+  // The information window made at start-up and never shown.
+  QWidget *Form1 = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent *aEvent) override;
+
+private:
+  // Creation (MainForm.cpp).
+  void FormCreate();
+  void FormDestroy();
+  void CreateControls();
+  void CreateMenus();
+  void CreateOptionPanel();
+
+  // Run control (MainFormRun.cpp).
+  void btnSetMPosClick();
+  void miStartStopClick();
+  void tmrSetPosTimer();
+  void seIntervalChange();
+  void chkStopTimeClick();
+  void EnableColorControls(bool aEnable);
+  bool AskStopTime();
+  QDateTime NextStopMoment(const QDateTime &aFrom) const;
+
+  // Worker (MainFormWorker.cpp).
+  void LaunchWorker(const TPoint &aEndPoint);
+  void StopWorkerAndWait();
+
+  // Graph panel (MainFormGraph.cpp).
+  void CreateGraphPanel();
+  void LayoutGraphBars();
+  int PixelToValue(int aX, TColor aColor, bool aInRange);
+  void SetChannelValue(TColor aColor, quint8 aValue);
+  void ApplyChangeCheck(TColor aColor);
+  void DragFromMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
+                      Qt::KeyboardModifiers aModifiers, int X, TColor aColor);
+  void DragToMarker(TGraphRow &aRow, Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers,
+                    int X, TColor aColor);
+  void DragPositionMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
+                          Qt::KeyboardModifiers aModifiers, int X, TColor aColor);
+  void SetFullRange(TGraphRow &aRow, TColor aColor);
+  void ToggleGraphDemo();
+  TGraphRow *RowOf(TColor aColor);
+
+  // Launcher actions (MainFormHandOff.cpp).
+  void PublishLauncherActions();
+
+  // Fields, in the order of the design.
+  bool fGraphDemo = false;
+  TPoint fPt;
+  bool fIncreaseWave = true;
+  int fLastPenSize = 2;
+  QDateTime fWorkTime;
+  TSumArr fSumArr;
+  TSumElem fSumCurrent;
+  TChangeColor *fChangeColor = nullptr;
+  QPointer<TDrawPointsLineThread> fLineThread;
+  int fPanelWidth = 0;
+  float fTavlekFactor = 0.0f;
+  int fTavlekWidth = 0;
+  bool fMainDiagnostic = false;
+  bool fMainDefault = false;
+  bool fThreadRunning = false;
+
+  // The moment at which the current run stops by itself (invalid: no stop time).
+  QDateTime fStopMoment;
+
+  QStringList fArgs;
+  std::unique_ptr<IPrompt> fOwnPrompt;
+  IPrompt *fPrompt = nullptr;
+  IClock *fClock = nullptr;
+  std::unique_ptr<IPointerBackEnd> fPointer;
+};

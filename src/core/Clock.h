@@ -1,0 +1,13 @@
+#pragma once
+// Where the program reads the current time; tests put a clock of their own in its place.
+
+#include <QDateTime>
+
+class IClock {
+public:
+  virtual ~IClock() = default;
+  virtual QDateTime Now() const = 0;
+};
+
+// The system clock in local time.
+IClock &SystemClock();

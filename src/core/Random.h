@@ -1,0 +1,14 @@
+#pragma once
+// The process-wide pseudo-random generator.
+
+#include <cstdint>
+
+// Reseed from the high-resolution clock (or from the source set below).
+void Randomize();
+// Tests replace the clock as the reseed source so that reseeding operations repeat;
+// nullptr restores the clock.
+void RandomSetReseedSource(std::uint64_t (*aSource)());
+// Reseed with a fixed value, so that a test can repeat a sequence.
+void RandomSeed(std::uint64_t aSeed);
+// A whole number r with a <= r < b. With b < a the draw is from [b, a); a = b gives a.
+int RandomRange(int a, int b);

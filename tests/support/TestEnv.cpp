@@ -1,0 +1,30 @@
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fenwo::test {
+
+QString IsolateUserFolders() {
+  static QTemporaryDir root;
+  const QString base = root.path();
+  for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"}) {
+    const QString dir = base + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv(name, dir.toLocal8Bit());
+  }
+  return base;
+}
+
+void RequireXServer() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "no X server for this test (DISPLAY is not set): skipped\n");
+    std::exit(77);
+  }
+}
+
+} // namespace fenwo::test
