@@ -36,6 +36,8 @@ class QToolButton;
 class QFrame;
 class TImage;
 class TDrawPointsLineThread;
+class TCanvas;
+class IDrawHost;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -91,7 +93,8 @@ public:
   int TavlekWidth() const { return fTavlekWidth; }
   int PanelWidth() const { return fPanelWidth; }
   QDateTime StopMoment() const { return fStopMoment; }
-  TImage *Canvas() const { return ImgMain; }
+  TImage *Image() const { return ImgMain; }
+  TCanvas *Canvas() const { return fCanvas.get(); }
   IPointerBackEnd &Pointer() const { return *fPointer; }
   IClock &Clock() const { return *fClock; }
   IPrompt &Prompt() const { return *fPrompt; }
@@ -175,7 +178,10 @@ private:
   QDateTime NextStopMoment(const QDateTime &aFrom) const;
 
   // Worker (MainFormWorker.cpp).
+  void CreateWorkerSupport();   // makes fCanvas and fDrawHost, at creation
   void LaunchWorker(const TPoint &aEndPoint);
+  // Tells a running worker to stop and keeps the event loop going until its end
+  // notification has arrived.
   void StopWorkerAndWait();
 
   // Graph panel (MainFormGraph.cpp).
@@ -222,4 +228,8 @@ private:
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;
   std::unique_ptr<IPointerBackEnd> fPointer;
+  // The canvas operations on ImgMain's picture, and the worker's view of this window
+  // (both made in MainFormWorker.cpp).
+  std::unique_ptr<TCanvas> fCanvas;
+  std::unique_ptr<IDrawHost> fDrawHost;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// What the pointer-move worker needs of the main window. Every call runs on the main
+// thread (the worker hands its steps over and waits).
+
+#include "StructUnit.h"
+
+class IPointerBackEnd;
+class TCanvas;
+class TChangeColor;
+
+class IDrawHost {
+public:
+  virtual ~IDrawHost() = default;
+  // The selected index of the shape list, -1 when nothing is selected.
+  virtual int ShapeIndex() = 0;
+  // The main window's outer top-left corner in screen pixels, read afresh.
+  virtual TPoint WindowTopLeft() = 0;
+  virtual IPointerBackEnd &Pointer() = 0;
+  // Hand-back: the wave state and the colour object go back to the window.
+  virtual void SetWaveState(bool aIncreaseWave, int aLastPenSize) = 0;
+  virtual TChangeColor *HostChangeColor() = 0;
+  virtual void CopyChangeColor(TChangeColor *aFrom, TChangeColor *aTo) = 0;
+  virtual void SetColorControls(bool aExt) = 0;
+  // Click step: no context menu on the canvas.
+  virtual void RemoveCanvasPopup() = 0;
+  // The picture changed inside aRect; the canvas widget repaints it at its own pace.
+  virtual void CanvasChanged(const QRect &aRect) = 0;
+};
