@@ -1,12 +1,12 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "MainForm.h"
 
-#include "StructUnit.h"
+#include <QApplication>
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Fenwo Paint - v.") + GetAppVersion());
+  TMainFormDeps deps;
+  deps.Args = app.arguments().mid(1);
+  TMainFormTavlek w(std::move(deps));
   w.show();
   return app.exec();
 }

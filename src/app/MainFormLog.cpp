@@ -1,0 +1,4 @@
+// Test records. (Being written.)
+#include "MainForm.h"
+
+void TMainFormTavlek::CreateTestingData(int) {}
