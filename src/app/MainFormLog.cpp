@@ -1,4 +1,5 @@
-// Test records. (Being written.)
+// Test records (Ctrl+T on an empty list).
 #include "MainForm.h"
+#include "TestingData.h"
 
-void TMainFormTavlek::CreateTestingData(int) {}
+void TMainFormTavlek::CreateTestingData(int n) { MakeTestingData(fSumArr, n, *fClock); }

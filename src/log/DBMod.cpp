@@ -1,0 +1,280 @@
+#include "DBMod.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+#include <atomic>
+#include <limits>
+
+namespace {
+
+const QString kTableName = QStringLiteral("TAVLEKLOG");
+
+// The date a load range starts or ends at; an invalid date-time is the zero date-time.
+QDate LocalDateOf(const QDateTime &aValue) {
+  return aValue.isValid() ? aValue.toLocalTime().date() : DaysToDateTime(0).date();
+}
+
+QString DateText(const QDate &aDate) {
+  if (!aDate.isValid() || aDate.year() < 1 || aDate.year() > 9999)
+    return QString();
+  return QString::asprintf("%.4d-%.2d-%.2d", aDate.year(), aDate.month(), aDate.day());
+}
+
+QString JoinPath(const QString &aFirst, const QString &aSecond) {
+  if (aFirst.endsWith(QLatin1Char('/')) || aFirst.endsWith(QDir::separator()))
+    return aFirst + aSecond;
+  return aFirst + QLatin1Char('/') + aSecond;
+}
+
+// A stored integer as a 32-bit value; false when it is not a number or does not fit.
+bool ReadInt32(const QVariant &aValue, std::int32_t &aResult) {
+  bool ok = false;
+  const qlonglong value = aValue.toLongLong(&ok);
+  if (!ok || value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max())
+    return false;
+  aResult = static_cast<std::int32_t>(value);
+  return true;
+}
+
+// A stored date; NULL leaves the zero date-time.
+bool ReadDate(const QVariant &aValue, QDateTime &aResult) {
+  if (aValue.isNull())
+    return true;
+  const QDateTime value = LogDateTimeFromText(aValue.toString());
+  if (!value.isValid())
+    return false;
+  aResult = value;
+  return true;
+}
+
+} // namespace
+
+QString LogDateTimeText(const QDateTime &aValue) {
+  const QDateTime local = aValue.isValid() ? aValue.toLocalTime() : DaysToDateTime(0);
+  const QDate date = local.date();
+  const QTime time = local.time();
+  const QString day = DateText(date);
+  if (day.isEmpty() || time.msecsSinceStartOfDay() == 0)
+    return day;
+  // QDateTime carries whole milliseconds, so nothing is rounded here.
+  return day + QString::asprintf(" %.2d:%.2d:%.2d.%.3d", time.hour(), time.minute(),
+                                 time.second(), time.msec());
+}
+
+QDateTime LogDateTimeFromText(const QString &aText) {
+  static const QRegularExpression pattern(QStringLiteral(
+      "^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})"
+      "(?:[ T]([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2})(?:[.,]([0-9]{1,3}))?)?)?$"));
+  const QRegularExpressionMatch match = pattern.match(aText);
+  if (!match.hasMatch())
+    return QDateTime();
+  const QDate date(match.captured(1).toInt(), match.captured(2).toInt(),
+                   match.captured(3).toInt());
+  int ms = 0;
+  if (match.hasCaptured(7)) {
+    // A fraction of a second: ".25" is 250 ms.
+    QString fraction = match.captured(7);
+    while (fraction.size() < 3)
+      fraction.append(QLatin1Char('0'));
+    ms = fraction.toInt();
+  }
+  const QTime time(match.hasCaptured(4) ? match.captured(4).toInt() : 0,
+                   match.hasCaptured(5) ? match.captured(5).toInt() : 0,
+                   match.hasCaptured(6) ? match.captured(6).toInt() : 0, ms);
+  if (!date.isValid() || !time.isValid())
+    return QDateTime();
+  return QDateTime(date, time);
+}
+
+TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem) {
+  const QVariant moves = aRow.value(QStringLiteral("moves"));
+  const QVariant duration = aRow.value(QStringLiteral("duration"));
+  if (moves.isNull() || duration.isNull())
+    return TLogRowRead::Skipped;
+  TSumElem elem;
+  elem.Start_time = DaysToDateTime(0);
+  elem.End_time = DaysToDateTime(0);
+  if (!ReadDate(aRow.value(QStringLiteral("date_from")), elem.Start_time) ||
+      !ReadDate(aRow.value(QStringLiteral("date_to")), elem.End_time) ||
+      !ReadInt32(moves, elem.MoveCount) || !ReadInt32(duration, elem.Duration))
+    return TLogRowRead::Unreadable;
+  if (!aSummary && !ReadInt32(aRow.value(QStringLiteral("ID")), elem.DBId))
+    return TLogRowRead::Unreadable;
+  aElem = elem;
+  return TLogRowRead::Loaded;
+}
+
+TDatMod::TDatMod(const QString &dbName) : fdbName(dbName) {
+  static std::atomic<quint64> counter{0};
+  fConnectionName = QStringLiteral("FenwoPaintLog-%1").arg(++counter);
+  QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), fConnectionName);
+}
+
+TDatMod::~TDatMod() {
+  {
+    QSqlDatabase db = Connection();
+    if (db.isOpen())
+      db.close();
+  }
+  QSqlDatabase::removeDatabase(fConnectionName);
+}
+
+QSqlDatabase TDatMod::Connection() const {
+  return QSqlDatabase::database(fConnectionName, false);
+}
+
+QString TDatMod::FolderPath() const {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty())
+    return QString();
+  return JoinPath(base, fdbName.left(qMax(0, fdbName.size() - 3)));
+}
+
+QString TDatMod::FilePath() const {
+  const QString folder = FolderPath();
+  return folder.isEmpty() ? QString() : JoinPath(folder, fdbName);
+}
+
+bool TDatMod::OpenConnection() {
+  QSqlDatabase db = Connection();
+  if (!db.isValid())
+    return false;
+  if (db.isOpen())
+    return true;
+  const QString folder = FolderPath();
+  if (folder.isEmpty())
+    return false;
+  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    return false;
+  if (!QFileInfo(folder).isDir())
+    return false;
+  db.setDatabaseName(JoinPath(folder, fdbName));
+  db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLogBusyTimeoutMs));
+  return db.open();
+}
+
+bool TDatMod::TavlekDB_Ready(bool CreateIfNotExist) {
+  try {
+    if (!OpenConnection())
+      return false;
+    QSqlDatabase db = Connection();
+    bool ready = false;
+    {
+      QSqlQuery query(db);
+      // A file that is not a database opens without complaint; this query is where it fails.
+      if (query.prepare(QStringLiteral("SELECT count(1) LICZNIK FROM sqlite_master WHERE name "
+                                       "= :TableName and type = 'table'"))) {
+        query.bindValue(QStringLiteral(":TableName"), kTableName);
+        if (query.exec() && query.next()) {
+          bool ok = false;
+          const int count = query.value(QStringLiteral("LICZNIK")).toInt(&ok);
+          // Let go of the result at once: an unfinished read would keep the file locked.
+          query.finish();
+          if (ok && count == 0 && CreateIfNotExist)
+            ready = query.exec(QStringLiteral(
+                "CREATE TABLE TAVLEKLOG ("
+                "Id INTEGER CONSTRAINT pk_TavlekLog PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                "date_from DATETIME, date_to DATETIME, moves INTEGER, duration INTEGER)"));
+          else
+            ready = ok;
+        }
+      }
+    }
+    if (!ready)
+      db.close();
+    return ready;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDatMod::Insert_TavlekLog(const QDateTime &date_from, const QDateTime &date_to,
+                               std::int32_t moves, std::int32_t duration) {
+  try {
+    const QString fromText = LogDateTimeText(date_from);
+    const QString toText = LogDateTimeText(date_to);
+    if (fromText.isEmpty() || toText.isEmpty())
+      return false;
+    if (!OpenConnection())
+      return false;
+    QSqlQuery query(Connection());
+    if (!query.prepare(QStringLiteral("INSERT INTO TAVLEKLOG(date_from, date_to, moves, "
+                                      "duration) VALUES(:date_from, :date_to, :moves, "
+                                      ":duration)")))
+      return false;
+    query.bindValue(QStringLiteral(":date_from"), fromText);
+    query.bindValue(QStringLiteral(":date_to"), toText);
+    query.bindValue(QStringLiteral(":moves"), moves);
+    query.bindValue(QStringLiteral(":duration"), duration);
+    return query.exec();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDatMod::Delete_TavlekLog(std::int32_t aID) {
+  try {
+    if (!OpenConnection())
+      return false;
+    QSqlQuery query(Connection());
+    if (!query.prepare(QStringLiteral("DELETE FROM TAVLEKLOG WHERE ID = :ID")))
+      return false;
+    query.bindValue(QStringLiteral(":ID"), aID);
+    return query.exec();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
+                          const QDateTime &aDateTO, bool aSummary) {
+  try {
+    // Whole days: from the start of the first day to the start of the day after the last.
+    const QString fromText = DateText(LocalDateOf(aDateFrom));
+    const QString toText = DateText(LocalDateOf(aDateTO).addDays(1));
+    if (fromText.isEmpty() || toText.isEmpty())
+      return false;
+    if (!OpenConnection())
+      return false;
+    QSqlQuery query(Connection());
+    query.setForwardOnly(true);
+    const QString statement =
+        aSummary ? QStringLiteral("SELECT MIN(date_from) as date_from, MAX(date_to) as date_to, "
+                                  "SUM(moves) as moves, SUM(duration) as duration, 0 as ID  FROM "
+                                  "TAVLEKLOG WHERE date_from >= :date_from AND date_to < "
+                                  ":date_to group by 5")
+                 : QStringLiteral("SELECT date_from, date_to, moves, duration, ID  FROM "
+                                  "TAVLEKLOG WHERE date_from >= :date_from AND date_to < "
+                                  ":date_to");
+    if (!query.prepare(statement))
+      return false;
+    query.bindValue(QStringLiteral(":date_from"), fromText);
+    query.bindValue(QStringLiteral(":date_to"), toText);
+    if (!query.exec())
+      return false;
+    aSumArr.clear();
+    while (query.next()) {
+      TSumElem elem;
+      switch (ReadLogRow(query.record(), aSummary, elem)) {
+      case TLogRowRead::Loaded:
+        aSumArr.append(elem);
+        break;
+      case TLogRowRead::Skipped:
+        break;
+      case TLogRowRead::Unreadable:
+        return false;
+      }
+    }
+    return !query.lastError().isValid();
+  } catch (...) {
+    return false;
+  }
+}

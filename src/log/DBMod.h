@@ -1,0 +1,80 @@
+#pragma once
+// The log database: a SQLite file "FenwoPaint/FenwoPaint.db" in the user's data folder
+// with the table TAVLEKLOG, one row per finished run.
+//
+// A module serves one task: create it, call TavlekDB_Ready, then the other operations,
+// and free it. Each module has a connection of its own, removed when the module is freed.
+// Every operation answers a Boolean and never throws; the module shows no messages.
+
+#include "StructUnit.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+
+class QSqlDatabase;
+class QSqlRecord;
+
+class TDatMod {
+public:
+  // Nothing is opened yet.
+  explicit TDatMod(const QString &dbName);
+  // Closes the connection and removes it.
+  ~TDatMod();
+  TDatMod(const TDatMod &) = delete;
+  TDatMod &operator=(const TDatMod &) = delete;
+
+  // The file name given at creation; callers name the database by it in their messages.
+  QString DBNAme() const { return fdbName; }
+
+  // Creates the folder (and the file) when missing and opens the connection; creates the
+  // table when it is missing and CreateIfNotExist is set. True when the connection is
+  // open and the file answers as a database, also when the table is missing and not
+  // asked for.
+  bool TavlekDB_Ready(bool CreateIfNotExist);
+  // True when the row was inserted. The new row's Id is not read back.
+  bool Insert_TavlekLog(const QDateTime &date_from, const QDateTime &date_to,
+                        std::int32_t moves, std::int32_t duration);
+  // True when the statement ran, whether or not a row had that Id.
+  bool Delete_TavlekLog(std::int32_t aID);
+  // Replaces aSumArr with the runs that started on or after the day of aDateFrom and
+  // ended before the day after aDateTO (times of day ignored): one record per row with
+  // its Id as DBId, or with aSummary one record summing them all (DBId 0; none when no
+  // row qualifies). False when the load did not run to its end: aSumArr is unchanged
+  // when the statement did not run, and holds the records read so far otherwise.
+  bool Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom, const QDateTime &aDateTO,
+                   bool aSummary);
+
+  // Where the file lies: the data folder, then the database name less its last three
+  // characters as a folder, then the database name. Empty when there is no data folder.
+  QString FolderPath() const;
+  QString FilePath() const;
+
+private:
+  QSqlDatabase Connection() const;
+  // Opens the connection when it is not open; true when it is open afterwards.
+  bool OpenConnection();
+
+  QString fdbName;
+  QString fConnectionName;
+};
+
+// How long a statement waits for another connection's lock before it fails.
+inline constexpr int kLogBusyTimeoutMs = 2000;
+
+// The text a date-time is stored as: "yyyy-MM-dd hh:mm:ss.zzz" in local time, or the
+// date alone when the time of day is exactly midnight. An invalid date-time is the zero
+// date-time (day 0, 1899-12-30). Empty when the year lies outside 1..9999, which the
+// text form cannot carry.
+QString LogDateTimeText(const QDateTime &aValue);
+// Reads a stored text back: the date "yyyy-MM-dd", optionally followed by a space (or
+// "T") and "hh:mm", ":ss" and a fraction of a second after "." or ",". Invalid when
+// the text is not of that form or names no real date or time.
+QDateTime LogDateTimeFromText(const QString &aText);
+
+// What became of one result row of a load.
+enum class TLogRowRead { Loaded, Skipped, Unreadable };
+// Turns one result row (columns date_from, date_to, moves, duration, ID) into a record.
+// A row with NULL moves or duration is skipped; a NULL date stays the zero date-time
+// (day 0, 1899-12-30 00:00); DBId is taken from ID unless aSummary.
+TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem);
