@@ -1,0 +1,26 @@
+#pragma once
+// A rounded rectangle without outline, filled with its brush colour; reports presses of
+// any mouse button.
+
+#include <QColor>
+#include <QFrame>
+
+class TColorShape : public QFrame {
+  Q_OBJECT
+
+public:
+  explicit TColorShape(QWidget *aParent = nullptr);
+
+  void SetBrushColor(const QColor &aColor);
+  QColor BrushColor() const { return fBrush; }
+
+signals:
+  void MouseDown(Qt::MouseButton aButton, const QPoint &aGlobalPos);
+
+protected:
+  void paintEvent(QPaintEvent *aEvent) override;
+  void mousePressEvent(QMouseEvent *aEvent) override;
+
+private:
+  QColor fBrush = Qt::white;
+};

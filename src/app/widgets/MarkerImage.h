@@ -1,0 +1,45 @@
+#pragma once
+// The small pictures of the graph panel: the From, To and Position markers of a row and
+// the grey arrows that collapse and expand a panel. Each is a label showing a picture
+// drawn in code at the widget's size.
+//
+// A marker reports every mouse move with the buttons and modifier keys held and X in its
+// own coordinates. A press grabs the mouse, so moves keep arriving while the pointer is
+// outside the marker until the button is released.
+
+#include <QLabel>
+
+class TMarkerImage : public QLabel {
+  Q_OBJECT
+
+public:
+  enum class TKind {
+    From,        // closes a range on the left: a bar at its right edge, pointing right
+    To,          // closes a range on the right: a bar at its left edge, pointing left
+    Position,    // a triangle pointing up at the indicator line
+    ArrowLeft,   // grey triangle pointing left (collapse)
+    ArrowRight,  // grey triangle pointing right (expand)
+  };
+
+  TMarkerImage(TKind aKind, const QRect &aGeometry, QWidget *aParent);
+
+  TKind Kind() const { return fKind; }
+  // Draws the picture of aKind at aSize for the given device pixel ratio.
+  static QPixmap Picture(TKind aKind, const QSize &aSize, qreal aPixelRatio = 1.0);
+
+signals:
+  void MouseMoved(Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers, int aX);
+  // A left press and release over the picture.
+  void Clicked();
+
+protected:
+  void mousePressEvent(QMouseEvent *aEvent) override;
+  void mouseMoveEvent(QMouseEvent *aEvent) override;
+  void mouseReleaseEvent(QMouseEvent *aEvent) override;
+  void resizeEvent(QResizeEvent *aEvent) override;
+
+private:
+  void Redraw();
+
+  TKind fKind;
+};
