@@ -6,6 +6,9 @@
 
 TImage::TImage(QWidget *aParent) : QWidget(aParent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  fRefresh.setSingleShot(true);
+  fRefresh.setInterval(RefreshInterval);
+  connect(&fRefresh, &QTimer::timeout, this, &TImage::ShowPendingChanges);
 }
 
 void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
@@ -23,6 +26,20 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
   update();
 }
 
+void TImage::PictureChanged(const QRect &aRect) {
+  if (aRect.isEmpty())
+    return;
+  fPending |= aRect;
+  if (!fRefresh.isActive())
+    fRefresh.start();
+}
+
+void TImage::ShowPendingChanges() {
+  if (!fPending.isEmpty())
+    update(fPending);
+  fPending = QRect();
+}
+
 void TImage::paintEvent(QPaintEvent *aEvent) {
   QPainter p(this);
   const QRect r = aEvent->rect();
@@ -32,6 +49,8 @@ void TImage::paintEvent(QPaintEvent *aEvent) {
 }
 
 void TImage::contextMenuEvent(QContextMenuEvent *aEvent) {
+  // Without a menu the click is still taken here, so no parent shows one instead.
+  aEvent->accept();
   if (fPopupMenu)
     fPopupMenu->popup(aEvent->globalPos());
 }

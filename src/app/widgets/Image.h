@@ -2,6 +2,8 @@
 // The drawing canvas: a widget that shows a picture (QImage) which the program draws on.
 
 #include <QImage>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 class QMenu;
@@ -17,6 +19,12 @@ public:
   // Makes the picture at least aSize, filling new area with aFill; never shrinks it.
   void GrowPicture(const QSize &aSize, const QColor &aFill = Qt::white);
 
+  // The picture changed inside aRect (picture pixels). Changes are gathered and shown
+  // together about every RefreshInterval ms, so drawing point by point does not repaint
+  // the window for every point.
+  void PictureChanged(const QRect &aRect);
+  static constexpr int RefreshInterval = 16;
+
   // The context menu shown on a right click; nullptr shows none.
   void SetPopupMenu(QMenu *aMenu) { fPopupMenu = aMenu; }
   QMenu *PopupMenu() const { return fPopupMenu; }
@@ -26,6 +34,10 @@ protected:
   void contextMenuEvent(QContextMenuEvent *aEvent) override;
 
 private:
+  void ShowPendingChanges();
+
   QImage fPicture;
   QMenu *fPopupMenu = nullptr;
+  QRect fPending;
+  QTimer fRefresh;
 };

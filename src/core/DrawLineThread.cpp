@@ -1,0 +1,224 @@
+#include "DrawLineThread.h"
+
+#include "Canvas.h"
+#include "ChangeColor.h"
+#include "DrawHost.h"
+#include "PointerBackEnd.h"
+#include "Random.h"
+
+#include <QMetaObject>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+std::atomic<int> gLiveWorkers{0};
+
+// Index of "Random" in the shape list; it draws one of the first five shapes.
+constexpr int RandomShapeIndex = 6;
+} // namespace
+
+TDrawPointsLineThread::TDrawPointsLineThread(TCanvas *ACanvas, TPoint AStartPoint,
+                                             TPoint AEndPoint, TPoint AFormTopLeft,
+                                             TChangeColor *AChangeColor, bool ARandomPen,
+                                             bool AGraphMode, bool AMoveDelay,
+                                             TClickAfterMove AClickAfterMove, bool AWavePen,
+                                             bool AIncreaseWave, int ALastPenSize,
+                                             IDrawHost *AHost)
+    : fCanvas(ACanvas), fStartPoint(AStartPoint), fEndPoint(AEndPoint),
+      fFormTopLeft(AFormTopLeft), fChangeColor(AChangeColor), fRandomPen(ARandomPen),
+      fGraphMode(AGraphMode), fMoveDelay(AMoveDelay), fClickMouseAfterMove(AClickAfterMove),
+      fWavePen(AWavePen), fIncreaseWave(AIncreaseWave), fLastPenSize(ALastPenSize),
+      fPenWidth(0), fHost(AHost) {
+  ++gLiveWorkers;
+  if (!fChangeColor) {
+    fOwnChangeColor = std::make_unique<TChangeColor>();
+    fChangeColor = fOwnChangeColor.get();
+  }
+  fPenWidth = fChangeColor->Size();
+  if (fWavePen) {
+    const double dx = std::abs(static_cast<double>(fEndPoint.X) - fStartPoint.X);
+    const double dy = std::abs(static_cast<double>(fEndPoint.Y) - fStartPoint.Y);
+    fLong = RoundHalfEven(std::sqrt(dx * dx + dy * dy));
+  }
+
+  // The object lives on the creating (main) thread, so deleteLater runs there once the
+  // thread has finished.
+  connect(this, &QThread::finished, this, &QObject::deleteLater);
+  // Qt names the OS thread after the object when it starts.
+  setObjectName(QStringLiteral("DrawPointsThread"));
+  // LowestPriority rather than IdlePriority: on Linux the latter selects SCHED_IDLE,
+  // under which a busy machine could stall the move for seconds.
+  start(QThread::LowestPriority);
+}
+
+TDrawPointsLineThread::~TDrawPointsLineThread() { --gLiveWorkers; }
+
+int TDrawPointsLineThread::LiveCount() { return gLiveWorkers.load(); }
+
+template <typename F> void TDrawPointsLineThread::Synchronize(F &&aStep) {
+  // This object belongs to the main thread, so the step is queued there and the worker
+  // waits for it.
+  QMetaObject::invokeMethod(this, std::forward<F>(aStep), Qt::BlockingQueuedConnection);
+}
+
+void TDrawPointsLineThread::run() {
+  DrawLineByPoint();
+  // The end notification runs on the main thread like the steps, so a receiver connected
+  // right after construction (before the main thread returns to its event loop) always
+  // gets it.
+  Synchronize([this] {
+    fEnded = true;
+    emit Terminated(this);
+  });
+}
+
+void TDrawPointsLineThread::DrawLineByPoint() {
+  int x = fStartPoint.X;
+  int y = fStartPoint.Y;
+  int b = -1;
+  int r = 0;
+  std::uint32_t MDown = 0;
+  std::uint32_t MUp = 0;
+
+  const int dx = fEndPoint.X - fStartPoint.X;
+  const int dy = fEndPoint.Y - fStartPoint.Y;
+  const int sx = dx < 0 ? -1 : 1;
+  const int sy = dy < 0 ? -1 : 1;
+  const int adx = std::abs(dx);
+  const int ady = std::abs(dy);
+  int longSide, shortSide, straightX, straightY;
+  if (adx < ady) {
+    longSide = ady;
+    shortSide = adx;
+    straightX = 0;
+    straightY = sy;
+  } else {
+    longSide = adx;
+    shortSide = ady;
+    straightX = sx;
+    straightY = 0;
+  }
+  const int straightAdd = 2 * shortSide;
+  const int diagonalAdd = 2 * shortSide - 2 * longSide;
+  int error = 2 * shortSide - longSide;
+
+  // The shape is chosen once per move, by the main thread (the shape list and the
+  // random generator both belong to it).
+  Synchronize([this, &b] {
+    const int selected = fHost->ShapeIndex();
+    b = selected == RandomShapeIndex ? RandomRange(0, 5) : selected;
+  });
+
+  auto pointStep = [this, &x, &y, &b, &r] {
+    if (fGraphMode) {
+      fChangeColor->IncColor();
+      fCanvas->SetPenColor(fChangeColor->CurrentColor());
+      fCanvas->SetBrushColor(fChangeColor->CurrentColor());
+      if (fWavePen) {
+        if (fRandomPen) {
+          const int width = RandomRange(fChangeColor->SizeFrom, fChangeColor->SizeTo);
+          fCanvas->SetPenWidth(width);
+          r = width / 2;
+        } else {
+          fCanvas->SetPenWidth(fPenWidth);
+          if (fIncreaseWave) {
+            ++fLastPenSize;
+            if (fLastPenSize >= fChangeColor->SizeTo)
+              fIncreaseWave = false;
+          } else {
+            --fLastPenSize;
+            if (fLastPenSize <= fChangeColor->SizeFrom)
+              fIncreaseWave = true;
+          }
+          if (fLastPenSize % 2 == 0)
+            fCanvas->SetPenWidth(fLastPenSize);
+          r = fLastPenSize / 2;
+        }
+      }
+      fCanvas->SetBrushStyle(TBrushStyle::bsSolid);
+      DrawPoint(x, y, b, r);
+      const QRect changed = fCanvas->TakeDirtyRect();
+      if (!changed.isEmpty())
+        fHost->CanvasChanged(changed);
+    }
+    const TPoint corner = fHost->WindowTopLeft();
+    fHost->Pointer().SetCursorPos(corner.X + x, corner.Y + y);
+    fEndPoint = TPoint{x, y};
+  };
+
+  for (int i = 0; i <= longSide; ++i) {
+    if (fStop.load())
+      break;
+    if (fMoveDelay)
+      QThread::msleep(1);
+    Synchronize(pointStep);
+    if (error < 0) {
+      x += straightX;
+      y += straightY;
+      error += straightAdd;
+    } else {
+      x += sx;
+      y += sy;
+      error += diagonalAdd;
+    }
+  }
+
+  Synchronize([this] {
+    fHost->SetWaveState(fIncreaseWave, fLastPenSize);
+    fHost->CopyChangeColor(fChangeColor, fHost->HostChangeColor());
+    fHost->SetColorControls(false);
+  });
+
+  switch (fClickMouseAfterMove) {
+  case cmLeft:
+    MDown = MOUSEEVENTF_LEFTDOWN;
+    MUp = MOUSEEVENTF_LEFTUP;
+    break;
+  case cmRigth:
+    MDown = MOUSEEVENTF_RIGHTDOWN;
+    MUp = MOUSEEVENTF_RIGHTUP;
+    break;
+  case cmNone:
+  default:
+    return;
+  }
+  Synchronize([this, MDown, MUp] {
+    fHost->RemoveCanvasPopup();
+    fHost->Pointer().mouse_event(MDown);
+    fHost->Pointer().mouse_event(MUp);
+  });
+}
+
+void TDrawPointsLineThread::DrawPoint(int x, int y, int b, int &r) {
+  switch (b) {
+  case 0: // "Fill Circle"
+    fCanvas->Ellipse(x - r, y - r, x + r, y + r);
+    break;
+  case 1: // "Circle"
+    fCanvas->SetBrushStyle(TBrushStyle::bsClear);
+    fCanvas->SetPenWidth(1);
+    r = 2 * r;
+    fCanvas->Ellipse(x - r, y - r, x + r, y + r);
+    break;
+  case 2: // "Fill Rect"
+    r = 2 * r;
+    fCanvas->FillRect(x - r, y - r, x + r, y + r);
+    break;
+  case 3: // "Rect"
+    r = 2 * r;
+    fCanvas->FrameRect(x - r, y - r, x + r, y + r);
+    break;
+  case 4: // "Fill Round Rect"
+    fCanvas->RoundRect(x - r, y - r, x + r, y + r, r / 5, r / 5);
+    break;
+  case 5: // "Round Rect"
+    fCanvas->SetBrushStyle(TBrushStyle::bsClear);
+    fCanvas->SetPenWidth(1);
+    r = 2 * r;
+    fCanvas->RoundRect(x - r, y - r, x + r, y + r, r / 3, r / 3);
+    break;
+  default: // nothing selected: nothing is drawn
+    break;
+  }
+}

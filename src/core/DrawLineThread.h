@@ -1,0 +1,99 @@
+#pragma once
+// The pointer-move worker: walks a straight line pixel by pixel, and for every point has
+// the main thread step the pen colour, draw a shape and move the pointer; at the end it
+// hands the wave state back and may click.
+//
+// The worker thread only computes the line and waits: every step that touches the
+// canvas, the colour object, the pointer or the main window runs on the main thread
+// through a blocking hand-over, so the main thread must never block waiting for a worker
+// (let the event loop run instead until its end notification arrives).
+
+#include "StructUnit.h"
+
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class TCanvas;
+class TChangeColor;
+class IDrawHost;
+
+enum TClickAfterMove { cmNone, cmLeft, cmRigth };
+
+class TDrawPointsLineThread final : public QThread {
+  Q_OBJECT
+
+public:
+  // Starts running as soon as construction is complete, at the lowest priority, and
+  // frees itself when it has ended. AHost (the main window's side of the steps) must
+  // outlive the worker; so must ACanvas and AChangeColor. With AChangeColor null the
+  // worker uses a colour object of its own, released with it.
+  TDrawPointsLineThread(TCanvas *ACanvas, TPoint AStartPoint, TPoint AEndPoint,
+                        TPoint AFormTopLeft, TChangeColor *AChangeColor, bool ARandomPen,
+                        bool AGraphMode, bool AMoveDelay, TClickAfterMove AClickAfterMove,
+                        bool AWavePen, bool AIncreaseWave, int ALastPenSize, IDrawHost *AHost);
+  ~TDrawPointsLineThread() override;
+
+  // Written on the main thread, read by the worker before each point.
+  bool StopMove() const { return fStop.load(); }
+  void SetStopMove(bool aValue) { fStop.store(aValue); }
+
+  // Main thread only: written by the steps, which run there.
+  TPoint EndPoint() const { return fEndPoint; }
+  void SetEndPoint(TPoint aValue) { fEndPoint = aValue; }
+  TPoint FormTopLeft() const { return fFormTopLeft; }
+  void SetFormTopLeft(TPoint aValue) { fFormTopLeft = aValue; }
+  TChangeColor *ChangeColor() const { return fChangeColor; }
+  void SetChangeColor(TChangeColor *aValue) { fChangeColor = aValue; }
+  TClickAfterMove ClickMouseAfterMove() const { return fClickMouseAfterMove; }
+  void SetClickMouseAfterMove(TClickAfterMove aValue) { fClickMouseAfterMove = aValue; }
+  bool IncreaseWave() const { return fIncreaseWave; }
+  void SetIncreaseWave(bool aValue) { fIncreaseWave = aValue; }
+  int LastPenSize() const { return fLastPenSize; }
+  void SetLastPenSize(int aValue) { fLastPenSize = aValue; }
+  // Length of the line, rounded; computed only with the wave pen on.
+  int Long() const { return fLong; }
+  // Main thread: true once the end notification has been sent; from then on the worker
+  // only lets its thread finish.
+  bool HasEnded() const { return fEnded; }
+
+  // Workers constructed and not yet destroyed, in the whole process.
+  static int LiveCount();
+
+signals:
+  // The end notification: emitted on the main thread once the move, its hand-back and
+  // its click are over. The worker touches nothing of its host after it. aSender is the
+  // worker.
+  void Terminated(QObject *aSender);
+
+protected:
+  void run() override;
+
+private:
+  void DrawLineByPoint();
+  // Runs aStep on the main thread and waits until it has run.
+  template <typename F> void Synchronize(F &&aStep);
+  // The point step's drawing, with the shape b and the half size r of this move.
+  void DrawPoint(int x, int y, int b, int &r);
+
+  TCanvas *fCanvas;
+  TPoint fStartPoint;
+  TPoint fEndPoint;
+  TPoint fFormTopLeft;
+  TChangeColor *fChangeColor;
+  bool fRandomPen;
+  bool fGraphMode;
+  bool fMoveDelay;
+  TClickAfterMove fClickMouseAfterMove;
+  bool fWavePen;
+  bool fIncreaseWave;
+  int fLastPenSize;
+  int fPenWidth;
+  int fLong = 0;
+  std::atomic<bool> fStop{false};
+  bool fEnded = false;
+
+  IDrawHost *fHost;
+  std::unique_ptr<TChangeColor> fOwnChangeColor;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// A pointer back end for unit tests: remembers every call instead of moving anything.
+
+#include "PointerBackEnd.h"
+
+#include <QPoint>
+#include <QVector>
+#include <cstdint>
+
+class TRecordingPointer : public IPointerBackEnd {
+public:
+  struct TCall {
+    enum TKind { SetCursorPosCall, MouseEventCall } Kind;
+    int X = 0;               // SetCursorPos
+    int Y = 0;               // SetCursorPos
+    std::uint32_t Flags = 0; // mouse_event
+    friend bool operator==(const TCall &, const TCall &) = default;
+  };
+
+  void SetCursorPos(int aX, int aY) override;
+  void mouse_event(std::uint32_t aFlags) override;
+
+  const QVector<TCall> &Calls() const { return fCalls; }
+  // Only the positions given to SetCursorPos, in order.
+  QVector<QPoint> Positions() const;
+  // Only the flags given to mouse_event, in order.
+  QVector<std::uint32_t> ButtonFlags() const;
+  void Clear() { fCalls.clear(); }
+
+private:
+  QVector<TCall> fCalls;
+};

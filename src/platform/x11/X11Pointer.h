@@ -1,0 +1,34 @@
+#pragma once
+// The pointer back end of an X11 session (also XWayland): XTest motion and button
+// events. They go through the server like real input, so they reset its idle time.
+
+#include "PointerBackEnd.h"
+
+#include <memory>
+
+struct _XDisplay;
+
+class TX11Pointer : public IPointerBackEnd {
+public:
+  // Opens its own connection to aDisplayName (nullptr: $DISPLAY). Check Ok() before use.
+  explicit TX11Pointer(const char *aDisplayName = nullptr);
+  ~TX11Pointer() override;
+  TX11Pointer(const TX11Pointer &) = delete;
+  TX11Pointer &operator=(const TX11Pointer &) = delete;
+
+  // True when the display was opened and has the XTEST extension.
+  bool Ok() const { return fDisplay != nullptr; }
+
+  void SetCursorPos(int aX, int aY) override;
+  void mouse_event(std::uint32_t aFlags) override;
+
+private:
+  _XDisplay *fDisplay = nullptr;
+};
+
+// For a session where the pointer cannot be reached.
+class TNullPointer : public IPointerBackEnd {
+public:
+  void SetCursorPos(int, int) override {}
+  void mouse_event(std::uint32_t) override {}
+};
