@@ -1,0 +1,125 @@
+#include "LauncherActions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+bool ReservedInExec(QChar c) {
+  static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+  return reserved.contains(c);
+}
+
+// The escapes of a string value: a backslash doubled, line breaks and tabs as \n \r \t.
+QString EscapeStringValue(const QString &aText) {
+  QString out;
+  out.reserve(aText.size());
+  for (QChar c : aText) {
+    if (c == QLatin1Char('\\'))
+      out += QLatin1String("\\\\");
+    else if (c == QLatin1Char('\n'))
+      out += QLatin1String("\\n");
+    else if (c == QLatin1Char('\r'))
+      out += QLatin1String("\\r");
+    else if (c == QLatin1Char('\t'))
+      out += QLatin1String("\\t");
+    else
+      out += c;
+  }
+  return out;
+}
+
+} // namespace
+
+std::optional<QString> DesktopExecArgument(const QString &aArg) {
+  bool quote = aArg.isEmpty();
+  for (QChar c : aArg) {
+    if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+      return std::nullopt;
+    if (ReservedInExec(c))
+      quote = true;
+  }
+  QString arg;
+  if (quote) {
+    arg += QLatin1Char('"');
+    for (QChar c : aArg) {
+      if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+          c == QLatin1Char('\\'))
+        arg += QLatin1Char('\\');
+      arg += c;
+    }
+    arg += QLatin1Char('"');
+  } else {
+    arg = aArg;
+  }
+  arg.replace(QLatin1String("%"), QLatin1String("%%"));
+  return EscapeStringValue(arg);
+}
+
+std::optional<QString> LauncherEntryText(const QString &aExecutable,
+                                         const QList<QSize> &aMonitors) {
+  const std::optional<QString> exec = DesktopExecArgument(aExecutable);
+  if (!exec)
+    return std::nullopt;
+
+  QStringList actionIds;
+  QString actions;
+  for (int i = 0; i < aMonitors.size(); ++i) {
+    const QString id = QStringLiteral("Monitor%1").arg(i, 2, 10, QLatin1Char('0'));
+    actionIds << id;
+    actions += QStringLiteral("\n[Desktop Action %1]\n").arg(id);
+    actions += QStringLiteral("Name=Monitor %1 (%2x%3)\n")
+                   .arg(i + 1)
+                   .arg(aMonitors[i].width())
+                   .arg(aMonitors[i].height());
+    actions += QStringLiteral("Exec=%1 /MonitorNum=%2\n")
+                   .arg(*exec)
+                   .arg(i, 2, 10, QLatin1Char('0'));
+  }
+
+  QString text;
+  text += QLatin1String("[Desktop Entry]\n");
+  text += QLatin1String("Type=Application\n");
+  text += QLatin1String("Version=1.4\n");
+  text += QLatin1String("Name=Fenwo Paint\n");
+  text += QLatin1String("GenericName=PC activity simulator\n");
+  text += QLatin1String("Comment=Application for mouse moving and random painting.\n");
+  text += QStringLiteral("Exec=%1\n").arg(*exec);
+  text += QLatin1String("Terminal=false\n");
+  text += QLatin1String("Categories=Utility;\n");
+  text += QStringLiteral("X-FenwoPaint-ActionsCategory=%1\n")
+              .arg(QLatin1String(kLauncherActionsCategory));
+  if (!actionIds.isEmpty())
+    text += QStringLiteral("Actions=%1;\n").arg(actionIds.join(QLatin1Char(';')));
+  text += actions;
+  return text;
+}
+
+QString LauncherEntryPath(const QString &aDesktopFileName) {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QLatin1String("/applications/") + aDesktopFileName + QLatin1String(".desktop");
+}
+
+bool WriteLauncherEntry(const QString &aPath, const QString &aExecutable,
+                        const QList<QSize> &aMonitors, QString *aError) {
+  const std::optional<QString> text = LauncherEntryText(aExecutable, aMonitors);
+  if (!text) {
+    if (aError)
+      *aError = QStringLiteral("the program's path cannot be written into a desktop entry");
+    return false;
+  }
+  if (!QDir().mkpath(QFileInfo(aPath).absolutePath())) {
+    if (aError)
+      *aError = QStringLiteral("cannot create the folder of %1").arg(aPath);
+    return false;
+  }
+  QSaveFile file(aPath);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text->toUtf8()) < 0 || !file.commit()) {
+    if (aError)
+      *aError = file.errorString();
+    return false;
+  }
+  return true;
+}

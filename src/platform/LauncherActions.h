@@ -1,0 +1,34 @@
+#pragma once
+// The launcher actions of the program: a per-user desktop entry
+// ($XDG_DATA_HOME/applications/<desktop file name>.desktop) whose actions start the
+// program with "/MonitorNum=NN", one per monitor, so that the desktop's launcher offers
+// "show the running window maximised on this monitor".
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <optional>
+
+// The desktop file name the windows announce (QGuiApplication::setDesktopFileName) and
+// the base name of the entry.
+inline constexpr char kDesktopFileName[] = "fenwopaint";
+
+// The title of the group of monitor actions. Desktop entries have no place for it in the
+// launcher's menu, so it is kept in the entry under an X- key.
+inline constexpr char kLauncherActionsCategory[] = "Maximize App on:";
+
+// One argument of an Exec line, quoted and escaped as desktop entries require (quoting
+// rule, "%%" for a percent sign, then the escapes of a string value). Nothing when the
+// argument holds a control character that an Exec line cannot carry.
+std::optional<QString> DesktopExecArgument(const QString &aArg);
+
+// The text of the entry for this executable and these monitor sizes (in the order of
+// the screen list). Nothing when the executable path cannot be written into an Exec line.
+std::optional<QString> LauncherEntryText(const QString &aExecutable, const QList<QSize> &aMonitors);
+
+// $XDG_DATA_HOME/applications/<aDesktopFileName>.desktop
+QString LauncherEntryPath(const QString &aDesktopFileName);
+
+// Writes the entry in one step (the old one stays whole if writing fails).
+bool WriteLauncherEntry(const QString &aPath, const QString &aExecutable,
+                        const QList<QSize> &aMonitors, QString *aError = nullptr);
