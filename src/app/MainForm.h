@@ -72,6 +72,11 @@ public:
   void ToggleRun();
   void LineThreadTerminated(QObject *aSender);
   bool RunActive() const;
+  // One tick of the run timer (tmrSetPos); public so tests can drive the run step by step.
+  void tmrSetPosTimer();
+  // The moment at which the current run stops by itself: the first time the stop time
+  // of day comes round after the run started. Invalid when "Stop Time:" is unchecked.
+  QDateTime StopMoment() const;
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
@@ -92,7 +97,6 @@ public:
   float TavlekFactor() const { return fTavlekFactor; }
   int TavlekWidth() const { return fTavlekWidth; }
   int PanelWidth() const { return fPanelWidth; }
-  QDateTime StopMoment() const { return fStopMoment; }
   TImage *Image() const { return ImgMain; }
   TCanvas *Canvas() const { return fCanvas.get(); }
   IPointerBackEnd &Pointer() const { return *fPointer; }
@@ -158,6 +162,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *aEvent) override;
+  void resizeEvent(QResizeEvent *aEvent) override;
 
 private:
   // Creation (MainForm.cpp).
@@ -166,16 +171,15 @@ private:
   void CreateControls();
   void CreateMenus();
   void CreateOptionPanel();
+  void FormResize();
 
   // Run control (MainFormRun.cpp).
   void btnSetMPosClick();
   void miStartStopClick();
-  void tmrSetPosTimer();
   void seIntervalChange();
   void chkStopTimeClick();
   void EnableColorControls(bool aEnable);
   bool AskStopTime();
-  QDateTime NextStopMoment(const QDateTime &aFrom) const;
 
   // Worker (MainFormWorker.cpp).
   void CreateWorkerSupport();   // makes fCanvas and fDrawHost, at creation
@@ -219,9 +223,6 @@ private:
   bool fMainDiagnostic = false;
   bool fMainDefault = false;
   bool fThreadRunning = false;
-
-  // The moment at which the current run stops by itself (invalid: no stop time).
-  QDateTime fStopMoment;
 
   QStringList fArgs;
   std::unique_ptr<IPrompt> fOwnPrompt;

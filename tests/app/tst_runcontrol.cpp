@@ -1,0 +1,383 @@
+#include "FakeClock.h"
+#include "Image.h"
+#include "MainForm.h"
+#include "RecordingPointer.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTimer>
+
+namespace {
+
+QDateTime At(int aDay, int aHour, int aMinute, int aSecond = 0, int aMs = 0) {
+  return QDateTime(QDate(2024, 3, aDay), QTime(aHour, aMinute, aSecond, aMs));
+}
+
+const QString kQuestion = QStringLiteral(
+    "You run the action after the end time: '10:30'!\r\n"
+    "Choose how to start the function: \r\n"
+    "(Yes) - Set end time,\r\n"
+    "(No) - Move the stop from now,\r\n"
+    "(Cancel) - Turn off time limit");
+
+} // namespace
+
+class TestRunControl : public QObject {
+  Q_OBJECT
+
+  TScriptedPrompt *fPrompt = nullptr;
+  TFakeClock *fClock = nullptr;
+  TMainFormTavlek *fWindow = nullptr;
+
+  TMainFormTavlek &Window() { return *fWindow; }
+  void SetStopTime(int aHour, int aMinute) {
+    fWindow->chkStopTime->setChecked(true);
+    fWindow->edtStopTime->setTime(QTime(aHour, aMinute));
+  }
+  // Waits until a launched move has ended.
+  bool WaitForIdleWorker() {
+    return QTest::qWaitFor([this] { return !fWindow->ThreadRunning(); }, 10000);
+  }
+
+private slots:
+  void init() {
+    fPrompt = new TScriptedPrompt;
+    fClock = new TFakeClock(At(5, 10, 0));
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = fPrompt;
+    deps.Clock = fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    fWindow = new TMainFormTavlek(std::move(deps));
+    fWindow->show();
+  }
+  void cleanup() {
+    delete fWindow;
+    delete fClock;
+    delete fPrompt;
+  }
+
+  void startAndStopToggleTheButton() {
+    SetStopTime(11, 0);
+    QTest::mouseClick(Window().btnSetMPos, Qt::LeftButton);
+    QVERIFY(fPrompt->Calls.isEmpty()); // the stop time is still ahead: no question
+    QVERIFY(Window().RunActive());
+    QCOMPARE(Window().btnSetMPos->text(), QStringLiteral("Stop"));
+    QCOMPARE(Window().ImgMain->PopupMenu(), nullptr);
+    QCOMPARE(Window().edtDuration->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(Window().SumCurrent().Start_time, At(5, 10, 0));
+
+    fClock->Set(At(5, 10, 0, 2, 999));
+    QTest::mouseClick(Window().btnSetMPos, Qt::LeftButton);
+    QVERIFY(!Window().RunActive());
+    QCOMPARE(Window().btnSetMPos->text(), QStringLiteral("Start"));
+    QCOMPARE(Window().ImgMain->PopupMenu(), Window().pmCanvas);
+    QCOMPARE(Window().SumArr().size(), 1);
+    const TSumElem &record = Window().SumArr().constFirst();
+    QCOMPARE(record.Start_time, At(5, 10, 0));
+    QCOMPARE(record.End_time, At(5, 10, 0, 2, 999));
+    QCOMPARE(record.Duration, 2); // whole seconds, the fraction dropped
+    QCOMPARE(record.MoveCount, 0);
+    QCOMPARE(record.DBId, 0);
+  }
+
+  // The question comes when the current time, to the minute, is the stop time or later.
+  void stopTimeQuestion_data() {
+    QTest::addColumn<QTime>("stop");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("a minute ahead") << QTime(10, 30) << At(5, 10, 29, 59) << false;
+    QTest::newRow("the stop minute itself") << QTime(10, 30) << At(5, 10, 30, 30) << true;
+    QTest::newRow("later") << QTime(10, 30) << At(5, 11, 5) << true;
+    QTest::newRow("23:30 against 00:30") << QTime(0, 30) << At(5, 23, 30) << true;
+  }
+  void stopTimeQuestion() {
+    QFETCH(QTime, stop);
+    QFETCH(QDateTime, now);
+    QFETCH(bool, asked);
+    SetStopTime(stop.hour(), stop.minute());
+    fClock->Set(now);
+    fPrompt->MessageAnswers.enqueue(QMessageBox::Cancel);
+    Window().ToggleRun();
+    QCOMPARE(fPrompt->Calls.size(), asked ? 1 : 0);
+    if (asked) {
+      const TPromptCall &call = fPrompt->Calls.constFirst();
+      QCOMPARE(call.Kind, QStringLiteral("MessageBox"));
+      QCOMPARE(call.Title, QStringLiteral("Now: '") + now.toString(QStringLiteral("hh:mm")) +
+                               QStringLiteral("'"));
+      QCOMPARE(call.Icon, TMsgIcon::Question);
+      QCOMPARE(call.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
+    QVERIFY(Window().RunActive());
+  }
+
+  void questionText() {
+    SetStopTime(10, 30);
+    fClock->Set(At(5, 10, 45));
+    fPrompt->MessageAnswers.enqueue(QMessageBox::Cancel);
+    Window().ToggleRun();
+    QCOMPARE(fPrompt->Calls.constFirst().Text, kQuestion);
+  }
+
+  // Cancel, or closing the box, turns the limit off and starts the run.
+  void cancelTurnsTheLimitOff_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
+    QTest::newRow("closed") << int(QMessageBox::NoButton);
+  }
+  void cancelTurnsTheLimitOff() {
+    QFETCH(int, answer);
+    SetStopTime(10, 0);
+    fPrompt->MessageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
+    Window().ToggleRun();
+    QVERIFY(!Window().chkStopTime->isChecked());
+    QVERIFY(!Window().edtStopTime->isEnabled());
+    QVERIFY(Window().RunActive());
+    QCOMPARE(Window().edtStopTime->time(), QTime(10, 0));
+  }
+
+  // Yes: a new stop time; wrong entries are asked again with the value reset.
+  void newStopTimeEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QTime>("stop");
+    QTest::newRow("12:5") << "12:5" << true << QTime(12, 5);
+    QTest::newRow("00:00") << "00:00" << true << QTime(0, 0);
+    QTest::newRow("23:59") << "23:59" << true << QTime(23, 59);
+    QTest::newRow("7") << "7" << false << QTime();
+    QTest::newRow("24:00") << "24:00" << false << QTime();
+    QTest::newRow("-1:30") << "-1:30" << false << QTime();
+    QTest::newRow("10:60") << "10:60" << false << QTime();
+    QTest::newRow("07:30:00") << "07:30:00" << false << QTime();
+    QTest::newRow("empty") << "" << false << QTime();
+    QTest::newRow("letters") << "ab:cd" << false << QTime();
+  }
+  void newStopTimeEntries() {
+    QFETCH(QString, entry);
+    QFETCH(bool, accepted);
+    QFETCH(QTime, stop);
+    SetStopTime(9, 0);
+    fClock->Set(At(5, 10, 20));
+    fPrompt->MessageAnswers.enqueue(QMessageBox::Yes);
+    fPrompt->InputAnswers.enqueue(entry);
+    if (!accepted)
+      fPrompt->InputAnswers.enqueue(std::nullopt); // then Cancel on the second pass
+    Window().ToggleRun();
+
+    const TPromptCall &first = fPrompt->Calls.at(1);
+    QCOMPARE(first.Title, QStringLiteral("Input stop time in format hh:mm"));
+    QCOMPARE(first.Text, QStringLiteral("Stop time:"));
+    QCOMPARE(first.Value, QStringLiteral("11:20")); // an hour after now
+    if (accepted) {
+      QCOMPARE(fPrompt->Calls.size(), 2);
+      QCOMPARE(Window().edtStopTime->time(), stop);
+      QVERIFY(Window().RunActive());
+    } else {
+      QCOMPARE(fPrompt->Calls.size(), 3);
+      const TPromptCall &second = fPrompt->Calls.at(2);
+      QCOMPARE(second.Title, QStringLiteral("Enter the correct stop time in format hh:mm"));
+      QCOMPARE(second.Value, QStringLiteral("11:20"));
+      // Cancel: nothing starts and nothing changes.
+      QVERIFY(!Window().RunActive());
+      QCOMPARE(Window().edtStopTime->time(), QTime(9, 0));
+      QVERIFY(Window().chkStopTime->isChecked());
+      QVERIFY(Window().SumArr().isEmpty());
+    }
+  }
+
+  // No: the stop time moves by an offset from now; no range is checked.
+  void offsetEntries_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QTime>("stop");
+    QTest::newRow("01:00") << "01:00" << true << QTime(11, 20);
+    QTest::newRow("-1:30 is half an hour back") << "-1:30" << true << QTime(9, 50);
+    QTest::newRow("0:90") << "0:90" << true << QTime(11, 50);
+    QTest::newRow("no colon") << "2" << false << QTime();
+    QTest::newRow("letters") << "x:10" << false << QTime();
+  }
+  void offsetEntries() {
+    QFETCH(QString, entry);
+    QFETCH(bool, accepted);
+    QFETCH(QTime, stop);
+    SetStopTime(9, 0);
+    fClock->Set(At(5, 10, 20, 40));
+    fPrompt->MessageAnswers.enqueue(QMessageBox::No);
+    fPrompt->InputAnswers.enqueue(entry);
+    if (!accepted)
+      fPrompt->InputAnswers.enqueue(std::nullopt);
+    Window().ToggleRun();
+
+    const TPromptCall &first = fPrompt->Calls.at(1);
+    QCOMPARE(first.Title, QStringLiteral("Enter the time offset in format hh:mm"));
+    QCOMPARE(first.Text, QStringLiteral("Time offset:"));
+    QCOMPARE(first.Value, QStringLiteral("01:00"));
+    if (accepted) {
+      QCOMPARE(Window().edtStopTime->time(), stop);
+      QVERIFY(Window().RunActive());
+    } else {
+      QCOMPARE(fPrompt->Calls.at(2).Title,
+               QStringLiteral("Enter the correct time offset in format hh:mm"));
+      QCOMPARE(fPrompt->Calls.at(2).Value, QStringLiteral("01:00"));
+      QVERIFY(!Window().RunActive());
+      QCOMPARE(Window().edtStopTime->time(), QTime(9, 0));
+    }
+  }
+
+  // The run stops at the first tick at or after its stop moment.
+  void tickAtTheStopTime_data() {
+    QTest::addColumn<QDateTime>("tick");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("10:29:59") << At(5, 10, 29, 59) << false;
+    QTest::newRow("10:30:00") << At(5, 10, 30, 0) << true;
+    QTest::newRow("11:05") << At(5, 11, 5) << true;
+    // The computer slept past the stop time into the next morning.
+    QTest::newRow("next morning 09:00") << At(6, 9, 0) << true;
+  }
+  void tickAtTheStopTime() {
+    QFETCH(QDateTime, tick);
+    QFETCH(bool, stops);
+    SetStopTime(10, 30);
+    Window().chkOnlyTimeCount->setChecked(true);
+    Window().ToggleRun();
+    fClock->Set(tick);
+    Window().tmrSetPosTimer();
+    QCOMPARE(Window().RunActive(), !stops);
+    QCOMPARE(Window().SumArr().size(), stops ? 1 : 0);
+    if (stops)
+      QCOMPARE(Window().SumArr().constFirst().End_time, tick);
+  }
+
+  // A stop time past midnight as seen from the start lies on the next day.
+  void stopTimeAfterMidnight_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::newRow("stop time 00:30") << int(QMessageBox::Yes) << "00:30" << At(6, 0, 30);
+    QTest::newRow("offset 03:00") << int(QMessageBox::No) << "03:00" << At(6, 1, 0);
+  }
+  void stopTimeAfterMidnight() {
+    QFETCH(int, answer);
+    QFETCH(QString, entry);
+    QFETCH(QDateTime, moment);
+    SetStopTime(21, 0);
+    fClock->Set(At(5, 22, 0));
+    fPrompt->MessageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
+    fPrompt->InputAnswers.enqueue(entry);
+    Window().chkOnlyTimeCount->setChecked(true);
+    Window().ToggleRun();
+    QVERIFY(Window().RunActive());
+    QCOMPARE(Window().StopMoment(), moment);
+
+    for (const QDateTime &tick : {At(5, 22, 1), At(5, 23, 59), moment.addSecs(-1)}) {
+      fClock->Set(tick);
+      Window().tmrSetPosTimer();
+      QVERIFY2(Window().RunActive(), qPrintable(tick.toString()));
+    }
+    fClock->Set(moment);
+    Window().tmrSetPosTimer();
+    QVERIFY(!Window().RunActive());
+  }
+
+  void durationText_data() {
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("65 s") << qint64(65'000) << "00:01:05";
+    QTest::newRow("just under a second") << qint64(999) << "00:00:00";
+    QTest::newRow("23:59:59") << qint64((23 * 3600 + 59 * 60 + 59) * 1000LL) << "23:59:59";
+    QTest::newRow("25 h 3 min") << qint64((25 * 3600 + 3 * 60) * 1000LL) << "01:03:00";
+  }
+  void durationText() {
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, text);
+    Window().chkStopTime->setChecked(false);
+    Window().chkOnlyTimeCount->setChecked(true);
+    Window().ToggleRun();
+    fClock->Advance(elapsedMs);
+    Window().tmrSetPosTimer();
+    QCOMPARE(Window().edtDuration->text(), text);
+    QVERIFY(Window().RunActive());
+  }
+
+  void timeCountOnlyLaunchesNoMove() {
+    Window().chkStopTime->setChecked(false);
+    Window().chkOnlyTimeCount->setChecked(true);
+    Window().ToggleRun();
+    for (int i = 1; i <= 3; ++i) {
+      fClock->Advance(80'000);
+      Window().tmrSetPosTimer();
+      QVERIFY(!Window().ThreadRunning());
+    }
+    QCOMPARE(Window().SumCurrent().MoveCount, 0);
+    QCOMPARE(Window().edtDuration->text(), QStringLiteral("00:04:00"));
+    auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
+    QVERIFY(pointer.Calls().empty());
+    Window().ToggleRun();
+    QCOMPARE(Window().SumArr().constLast().MoveCount, 0);
+  }
+
+  // Each tick launches one move to a point inside the canvas; the record counts them.
+  void ticksLaunchMoves() {
+    Window().chkStopTime->setChecked(false);
+    Window().ToggleRun();
+    for (int i = 0; i < 3; ++i) {
+      fClock->Advance(80'000);
+      Window().tmrSetPosTimer();
+      QVERIFY(Window().ThreadRunning());
+      const TPoint end = Window().Pt();
+      QVERIFY(end.X >= 5 && end.X < Window().ImgMain->width() - 10);
+      QVERIFY(end.Y >= 16 && end.Y < Window().ImgMain->height() - 10);
+      QVERIFY(WaitForIdleWorker());
+    }
+    QCOMPARE(Window().SumCurrent().MoveCount, 3);
+    fClock->Advance(1500);
+    Window().ToggleRun();
+    const TSumElem &record = Window().SumArr().constLast();
+    QCOMPARE(record.MoveCount, 3);
+    QCOMPARE(record.Duration, 241);
+    QCOMPARE(record.DBId, 0);
+  }
+
+  void intervalChangesDuringARun() {
+    QCOMPARE(Window().tmrSetPos->interval(), 80'000);
+    Window().chkStopTime->setChecked(false);
+    Window().ToggleRun();
+    Window().seInterval->setValue(5);
+    QCOMPARE(Window().tmrSetPos->interval(), 5'000);
+    QVERIFY(Window().RunActive());
+    QVERIFY(Window().tmrSetPos->remainingTime() > 4'000);
+    Window().seInterval->setValue(300);
+    QCOMPARE(Window().tmrSetPos->interval(), 300'000);
+  }
+
+  void stopTimeBoxEnablesTheEdit() {
+    Window().chkStopTime->setChecked(false);
+    QVERIFY(!Window().edtStopTime->isEnabled());
+    Window().chkStopTime->setChecked(true);
+    QVERIFY(Window().edtStopTime->isEnabled());
+  }
+
+  void rangeControlsAreLockedDuringARun() {
+    QWidget *random = Window().findChild<QWidget *>(QStringLiteral("btnRandomColor"));
+    QWidget *marker = Window().findChild<QWidget *>(QStringLiteral("imgGreenTo"));
+    QWidget *shape = Window().findChild<QWidget *>(QStringLiteral("cbShape"));
+    if (!random || !marker || !shape)
+      QSKIP("the graph panel's controls are not there");
+    Window().chkStopTime->setChecked(false);
+    Window().ToggleRun();
+    QVERIFY(!random->isEnabled());
+    QVERIFY(!marker->isEnabled());
+    QVERIFY(shape->isEnabled()); // the shape list stays usable
+    Window().ToggleRun();
+    QVERIFY(random->isEnabled());
+    QVERIFY(marker->isEnabled());
+  }
+};
+
+FENWO_TEST_MAIN(TestRunControl)
+#include "tst_runcontrol.moc"
