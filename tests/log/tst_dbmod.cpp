@@ -517,15 +517,12 @@ private slots:
     QDir().mkpath(home);
     qputenv("XDG_DATA_HOME", home.toLocal8Bit());
     const QString filePath = home + blocked;
-    if (!blocked.isEmpty()) {
-      QFile file(filePath);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("not a folder");
-    } else {
+    if (blocked.isEmpty())
       QVERIFY(QDir(home).removeRecursively());
+    {
       QFile file(filePath);
       QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("not a folder");
+      QCOMPARE(file.write("not a folder"), 12);
     }
     TDatMod mod(kDbName);
     QVERIFY(!mod.TavlekDB_Ready(false));
