@@ -82,6 +82,10 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   fClock = aDeps.Clock ? aDeps.Clock : &SystemClock();
   fPointer = aDeps.Pointer ? std::move(aDeps.Pointer) : CreatePointerBackEnd();
 
+  // Tahoma is rarely installed on Linux; a face of similar width keeps the captions
+  // within their design places.
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
   setObjectName(QStringLiteral("MainFormTavlek"));
   setWindowTitle(QStringLiteral("-+"));
   setFont(PixelFont(QFont(QStringLiteral("Tahoma")), 11));
