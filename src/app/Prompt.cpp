@@ -23,12 +23,16 @@ QMessageBox::StandardButton QtPrompt::MessageBox(QWidget *aParent, const QString
 
 bool QtPrompt::InputQuery(QWidget *aParent, const QString &aTitle, const QString &aPrompt,
                           QString &aValue) {
-  bool ok = false;
-  const QString text =
-      QInputDialog::getText(aParent, aTitle, aPrompt, QLineEdit::Normal, aValue, &ok);
-  if (ok)
-    aValue = text;
-  return ok;
+  QInputDialog dialog(aParent);
+  dialog.setWindowTitle(aTitle);
+  dialog.setLabelText(aPrompt);
+  dialog.setTextValue(aValue);
+  // Wide enough for the whole title, which tells what format is wanted.
+  dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(aTitle) + 120);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  aValue = dialog.textValue();
+  return true;
 }
 
 bool QtPrompt::ChooseColor(QWidget *aParent, const QColor &aInitial, QColor &aChosen) {
