@@ -230,6 +230,7 @@ void TMainFormTavlek::CreateGraphPanel() {
     QPalette white = row.shpIndicator->palette();
     white.setColor(QPalette::Window, Qt::white);
     row.shpIndicator->setPalette(white);
+    row.shpIndicator->setBackgroundRole(QPalette::Window); // not the panel's inherited role
     row.shpIndicator->setAutoFillBackground(true);
     row.shpIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
 
