@@ -1,0 +1,223 @@
+// The worker launched by the main window on a real X server: what it draws on the
+// canvas, where it leaves the pointer, its click, and closing or destroying the window
+// while a move is under way.
+
+#include "Canvas.h"
+#include "DrawLineThread.h"
+#include "Image.h"
+#include "MainForm.h"
+#include "Random.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <cmath>
+
+namespace {
+
+QPoint XPointerPos() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return QPoint(-1, -1);
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
+                &winY, &mask);
+  XCloseDisplay(display);
+  return QPoint(rootX, rootY);
+}
+
+std::unique_ptr<TMainFormTavlek> MakeWindow(TScriptedPrompt &aPrompt) {
+  TMainFormDeps deps;
+  deps.Args = {QStringLiteral("/DEFAULT")};
+  deps.Prompt = &aPrompt;
+  auto window = std::make_unique<TMainFormTavlek>(std::move(deps));
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get()))
+    return nullptr;
+  // Ticks are driven by the test, and no stop time ends the run under it.
+  window->chkStopTime->setChecked(false);
+  return window;
+}
+
+// The colour object holds one colour and size while the worker steps it.
+void HoldColour(TChangeColor &aColor, int aRed, int aGreen, int aBlue) {
+  aColor.RedChange = aColor.GreenChange = aColor.BlueChange = aColor.SizeChange = false;
+  aColor.SetRed(static_cast<std::int16_t>(aRed));
+  aColor.SetGreen(static_cast<std::int16_t>(aGreen));
+  aColor.SetBlue(static_cast<std::int16_t>(aBlue));
+  aColor.SetCurrenColor();
+}
+
+int Longer(TPoint a, TPoint b) { return std::max(std::abs(a.X - b.X), std::abs(a.Y - b.Y)); }
+
+// A seed whose first move from the window's current start point is at least aMinLength
+// long, so that a move with "Move Delay" lasts a good while.
+void SeedForLongMove(TMainFormTavlek &w, int aMinLength) {
+  for (std::uint64_t seed = 1; seed < 1000; ++seed) {
+    RandomSeed(seed);
+    const TPoint end{RandomRange(5, w.ImgMain->width() - 10),
+                     RandomRange(16, w.ImgMain->height() - 10)};
+    if (Longer(w.Pt(), end) >= aMinLength) {
+      RandomSeed(seed);
+      return;
+    }
+  }
+}
+
+} // namespace
+
+class TstMainFormWorker : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup();
+  void drawsTheLineInTheHeldColour();
+  void rightClickAfterMoveOpensNoMenu();
+  void closingWhileMovingStopsTheWorker();
+  void destroyingWhileMovingStopsTheWorker();
+  void closingAfterATickStoppedTheWorker();
+};
+
+void TstMainFormWorker::cleanup() { QCOMPARE(TDrawPointsLineThread::LiveCount(), 0); }
+
+void TstMainFormWorker::drawsTheLineInTheHeldColour() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  if (!w->GraphDemo())
+    w->mniDemoGraph->trigger();
+  QVERIFY(w->GraphDemo());
+  w->cbShape->setCurrentIndex(0); // "Fill Circle": with r 0, the pen at each point
+  w->fSizeRow.chkChange->setChecked(false); // no wave pen: r stays 0
+  HoldColour(*w->ChangeColor(), 0xC0, 0x20, 0x40);
+  w->Canvas()->SetPenWidth(1);
+
+  w->StartRun();
+  const TPoint start = w->Pt();
+  // The first start point is given in screen terms; keep the move on the canvas.
+  if (start.X >= w->ImgMain->width() || start.Y >= w->ImgMain->height())
+    QSKIP("the first start point lies off the canvas on this screen");
+  w->tmrSetPosTimer();
+  const TPoint end = w->Pt();
+  QVERIFY(w->ThreadRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+  w->StopRun();
+
+  const QImage &picture = w->ImgMain->Picture();
+  const QRgb held = qRgb(0xC0, 0x20, 0x40);
+  QCOMPARE(picture.pixel(start.X, start.Y), held);
+  QCOMPARE(picture.pixel(end.X, end.Y), held);
+  // Every step of the longer side has its point in the held colour, between the ends.
+  const bool xMajor = std::abs(end.X - start.X) >= std::abs(end.Y - start.Y);
+  const int from = xMajor ? std::min(start.X, end.X) : std::min(start.Y, end.Y);
+  const int to = xMajor ? std::max(start.X, end.X) : std::max(start.Y, end.Y);
+  const QRect box(QPoint(std::min(start.X, end.X), std::min(start.Y, end.Y)),
+                  QPoint(std::max(start.X, end.X), std::max(start.Y, end.Y)));
+  int total = 0;
+  for (int v = from; v <= to; ++v) {
+    int found = 0;
+    for (int u = xMajor ? box.top() : box.left(); u <= (xMajor ? box.bottom() : box.right());
+         ++u) {
+      const QPoint p = xMajor ? QPoint(v, u) : QPoint(u, v);
+      found += picture.pixel(p) == held ? 1 : 0;
+    }
+    QVERIFY2(found == 1, qPrintable(QStringLiteral("at %1: %2").arg(v).arg(found)));
+    total += found;
+  }
+  QCOMPARE(total, Longer(start, end) + 1);
+  // The pointer stands at the window's outer corner plus the last point.
+  const QPoint corner = w->frameGeometry().topLeft();
+  QCOMPARE(XPointerPos(), corner + QPoint(end.X, end.Y));
+}
+
+void TstMainFormWorker::rightClickAfterMoveOpensNoMenu() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->cbMouseClick->setCurrentIndex(2); // "Right Click"
+  w->StartRun();
+  // A menu set again during the run: the click step takes it away before clicking.
+  w->ImgMain->SetPopupMenu(w->pmCanvas);
+  RandomSeed(7);
+  w->tmrSetPosTimer();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+  QCOMPARE(w->ImgMain->PopupMenu(), static_cast<QMenu *>(nullptr));
+  QTest::qWait(200); // time for the button events to come back from the server
+  QVERIFY(QApplication::activePopupWidget() == nullptr);
+  QVERIFY(!w->pmCanvas->isVisible());
+  w->StopRun();
+}
+
+void TstMainFormWorker::closingWhileMovingStopsTheWorker() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->chkMoveDelay->setChecked(true);
+  if (!w->GraphDemo())
+    w->mniDemoGraph->trigger();
+  w->cbShape->setCurrentIndex(6); // "Random"
+  w->StartRun();
+  SeedForLongMove(*w, 300);
+  w->tmrSetPosTimer();
+  const TPoint end = w->Pt();
+  QTest::qWait(60);
+  QVERIFY(w->ThreadRunning());
+  QCOMPARE(TDrawPointsLineThread::LiveCount(), 1);
+
+  w->StopRun();
+  QVERIFY(w->close());
+  // The close waited for the end notification and freed the worker.
+  QVERIFY(!w->ThreadRunning());
+  QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
+  // Stopped on the way: the pointer is short of the planned end point.
+  QVERIFY(XPointerPos() != w->frameGeometry().topLeft() + QPoint(end.X, end.Y));
+  w.reset();
+  QTest::qWait(50); // nothing of the worker arrives after the window is gone
+}
+
+void TstMainFormWorker::destroyingWhileMovingStopsTheWorker() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->chkMoveDelay->setChecked(true);
+  w->cbMouseClick->setCurrentIndex(1);
+  w->StartRun();
+  SeedForLongMove(*w, 300);
+  w->tmrSetPosTimer();
+  QTest::qWait(60);
+  QVERIFY(w->ThreadRunning());
+  w.reset(); // no close first: the destructor waits as well
+  QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
+  QTest::qWait(50);
+}
+
+void TstMainFormWorker::closingAfterATickStoppedTheWorker() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->chkMoveDelay->setChecked(true);
+  w->StartRun();
+  SeedForLongMove(*w, 300);
+  w->tmrSetPosTimer();
+  QTest::qWait(30);
+  QVERIFY(w->ThreadRunning());
+  // The busy tick tells the worker to stop and lets go of it; its end is still to come.
+  w->tmrSetPosTimer();
+  QVERIFY(w->ThreadRunning());
+  w->StopRun();
+  QVERIFY(w->close());
+  QVERIFY(!w->ThreadRunning());
+  QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
+}
+
+FENWO_X_TEST_MAIN(TstMainFormWorker)
+#include "tst_mainform_worker.moc"
