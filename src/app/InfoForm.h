@@ -1,0 +1,15 @@
+#pragma once
+// The information window: made at start-up, never shown or filled by any command.
+
+#include <QWidget>
+
+class QLabel;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TForm1(QWidget *aParent = nullptr);
+
+  QLabel *lblInfo = nullptr;
+};
