@@ -834,6 +834,47 @@ private slots:
     QVERIFY(w->imgGraphRight->isHidden());
   }
 
+  // During a run the range controls are disabled and the panel follows the pen after
+  // each move; the range labels, swatch, shape list and "Random Pen" stay usable.
+  void runDisablesRangeControlsAndShowsPen() {
+    w->chkStopTime->setChecked(false);
+    w->cbShape->setCurrentIndex(0);
+    Show(clRed, 0, 255, 100);
+    Drag(w->fGreenRow.imgFrom, 30);
+    w->ToggleRun();
+    QVERIFY(w->RunActive());
+
+    QList<QWidget *> disabled;
+    for (TGraphRow *r : {&w->fRedRow, &w->fGreenRow, &w->fBlueRow, &w->fSizeRow})
+      disabled << r->chkChange << r->tglDirection << r->imgFrom << r->imgPosition << r->imgTo;
+    disabled << w->btnRandomColor;
+    QCOMPARE(disabled.size(), 21);
+    for (QWidget *c : disabled)
+      QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+    for (QWidget *c : {static_cast<QWidget *>(w->fRedRow.lblRange), static_cast<QWidget *>(w->shpCurrColor),
+                       static_cast<QWidget *>(w->cbShape), static_cast<QWidget *>(w->chkRandomPen)})
+      QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+
+    // A range-label click still works during a run.
+    QTest::mouseClick(w->fGreenRow.lblRange, Qt::LeftButton);
+    QCOMPARE(w->fGreenRow.lblRange->text(), QStringLiteral("0 : 255"));
+    QCOMPARE(cc->GreenFrom, 0);
+
+    // One move in graph mode: the colour object steps per point, the panel shows it after.
+    w->tmrSetPosTimer();
+    QTRY_VERIFY(!w->ThreadRunning());
+    const int red = cc->Red();
+    QCOMPARE(w->fRedRow.lblPosition->text(), QString::number(red));
+    QCOMPARE(w->fRedRow.shpIndicator->x(), 12 + RoundHalfEven(red * double(w->TavlekFactor())));
+    QCOMPARE(w->fRedRow.imgPosition->toolTip(), QString::number(red));
+    QCOMPARE(Swatch(), TColorToQColor(cc->CurrentColor()));
+
+    w->ToggleRun();
+    QVERIFY(!w->RunActive());
+    for (QWidget *c : disabled)
+      QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+  }
+
   void demoGraphShortcut() {
     QCOMPARE(w->mniDemoGraph->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     QVERIFY(w->mniDemoGraph->isCheckable());
