@@ -61,6 +61,28 @@ private:
   std::function<void()> fOnClick;
 };
 
+// Keeps a row's direction switch disabled while the row's "Changes" box is unchecked,
+// whoever enables it (the run control enables every switch when a run stops): a row that
+// does not change has no direction to choose.
+class TSwitchFollowsBox : public QObject {
+public:
+  TSwitchFollowsBox(QWidget *aSwitch, QCheckBox *aBox) : QObject(aSwitch), fBox(aBox) {
+    aSwitch->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *aWatched, QEvent *aEvent) override {
+    if (aEvent->type() == QEvent::EnabledChange) {
+      auto *sw = static_cast<QWidget *>(aWatched);
+      if (sw->isEnabled() && !fBox->isChecked())
+        sw->setEnabled(false);
+    }
+    return false;
+  }
+
+private:
+  QCheckBox *fBox;
+};
+
 struct TRowDesign {
   const char *Name; // Red, Green, Blue, Size: the middle of every control name
   TColor Color;     // the row's aColor
@@ -298,6 +320,7 @@ void TMainFormTavlek::CreateGraphPanel() {
             [this, colour](bool aOn) { SetIncOf(*fChangeColor, colour, aOn); });
     connect(row.chkChange, &QCheckBox::toggled, this,
             [this, colour] { ApplyChangeCheck(colour); });
+    new TSwitchFollowsBox(row.tglDirection, row.chkChange);
   }
 
   lblCurrentColor = MakeLabel(pnlGraph, "lblCurrentColor", QStringLiteral("Current Color:"), 475, 1);

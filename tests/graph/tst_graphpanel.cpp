@@ -875,6 +875,24 @@ private slots:
       QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
   }
 
+  // After a run, a row whose "Changes" box is unchecked keeps its switch disabled.
+  void switchFollowsBoxAfterRun() {
+    w->chkStopTime->setChecked(false);
+    QTest::mouseClick(w->fBlueRow.chkChange, Qt::LeftButton);
+    QVERIFY(!w->fBlueRow.tglDirection->isEnabled());
+    w->ToggleRun();
+    w->ToggleRun();
+    QVERIFY(!w->RunActive());
+    QVERIFY(w->fBlueRow.chkChange->isEnabled());
+    QVERIFY(!w->fBlueRow.tglDirection->isEnabled());
+    QVERIFY(!w->fBlueRow.lblRange->isEnabled());
+    QVERIFY(w->fRedRow.tglDirection->isEnabled());
+    QVERIFY(w->fSizeRow.tglDirection->isEnabled());
+    QTest::mouseClick(w->fBlueRow.chkChange, Qt::LeftButton);
+    QVERIFY(w->fBlueRow.tglDirection->isEnabled());
+    QVERIFY(cc->BlueChange);
+  }
+
   void demoGraphShortcut() {
     QCOMPARE(w->mniDemoGraph->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     QVERIFY(w->mniDemoGraph->isCheckable());
