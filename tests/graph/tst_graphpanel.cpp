@@ -588,6 +588,30 @@ private slots:
     QCOMPARE(cc->Blue(), 100);
   }
 
+  // A drag that starts on the bare size row (here on its bar, which takes no mouse input)
+  // or on its disabled From marker moves nothing.
+  void bareSizeRowDoesNotDrag_data() {
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<bool>("disableFrom");
+    QTest::newRow("bar") << QPoint(100, 8) << false;
+    QTest::newRow("below bar") << QPoint(180, 22) << false;
+    QTest::newRow("disabled From") << QPoint(5, 10) << true;
+  }
+  void bareSizeRowDoesNotDrag() {
+    QFETCH(QPoint, press);
+    QFETCH(bool, disableFrom);
+    TGraphRow &r = w->fSizeRow;
+    r.imgFrom->setEnabled(!disableFrom);
+    QWindow *window = w->windowHandle();
+    auto at = [&](QPoint p) { return window->mapFromGlobal(r.pnlRange->mapToGlobal(p)); };
+    QTest::mousePress(window, Qt::LeftButton, {}, at(press));
+    QTest::mouseMove(window, at(press + QPoint(60, 0)));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(press + QPoint(60, 0)));
+    QCOMPARE(r.imgFrom->x(), 0);
+    QCOMPARE(cc->SizeFrom, 1);
+    QCOMPARE(r.lblRange->text(), QStringLiteral(" 1 : 255"));
+  }
+
   void rangeLabelClick_data() {
     AddRowColumn();
     QTest::addColumn<QString>("label");
