@@ -297,6 +297,9 @@ void TMainFormTavlek::CreateGraphPanel() {
     row.chkChange = new QCheckBox(QStringLiteral("Changes"), row.pnlRange);
     named(row.chkChange, "chk", "Change");
     row.chkChange->setGeometry(389, 4, 60, 16);
+    // A narrow gap between box and caption keeps "Changes" inside its 60 pixels with
+    // the wider faces that stand in for Tahoma.
+    row.chkChange->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
     row.chkChange->setChecked(true);
 
     const TColor colour = d.Color;
