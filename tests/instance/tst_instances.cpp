@@ -155,9 +155,14 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(!(boxes = VisibleWindows(second->processId())).isEmpty(), 20000);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(second->state(), QProcess::Running);
-    Run("xdotool", {"windowactivate", "--sync", boxes[0]});
-    Run("xdotool", {"key", "--window", boxes[0], "Return"});
-    QVERIFY(second->waitForFinished(20000));
+    // Dismiss it with Return as a user would; the box may take a moment to take the focus.
+    for (int attempt = 0; attempt < 20 && second->state() != QProcess::NotRunning; ++attempt) {
+      Run("xdotool", {"windowactivate", "--sync", boxes[0]});
+      if (Run("xdotool", {"getactivewindow"}) == boxes[0]) // never into the first window
+        Run("xdotool", {"key", "Return"});
+      second->waitForFinished(1000);
+    }
+    QCOMPARE(second->state(), QProcess::NotRunning);
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QVERIFY(second->exitCode() != 0);
     QCOMPARE(first->state(), QProcess::Running);
