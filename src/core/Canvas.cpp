@@ -1,10 +1,12 @@
 #include "Canvas.h"
 
 #include <QImage>
-#include <QPen>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+constexpr double kEps = 1e-9;
 
 QRgb ToRgb(TColor aColor) {
   const TColor c = ColorToRGB(aColor);
@@ -26,14 +28,25 @@ bool HasDirectPixels(const QImage &aImage) {
   }
 }
 
+// Half the width of a rounded rectangle (centred at 0) on the row aDy away from its
+// centre; negative when the row misses it.
+double HalfWidthAt(double aDy, double aHx, double aHy, double aRx, double aRy) {
+  if (aHx < 0 || aHy < 0 || aDy > aHy + kEps)
+    return -1;
+  if (aRx <= 0 || aRy <= 0)
+    return aHx;
+  const double straight = aHy - aRy;
+  if (aDy <= straight)
+    return aHx;
+  const double q = std::min(1.0, (aDy - straight) / aRy);
+  return aHx - aRx + aRx * std::sqrt(1 - q * q);
+}
+
 } // namespace
 
 TCanvas::TCanvas(QImage *aImage) : fImage(aImage) {}
 
-TCanvas::~TCanvas() {
-  if (fPainter.isActive())
-    fPainter.end();
-}
+TCanvas::~TCanvas() = default;
 
 void TCanvas::SetPenColor(TColor aColor) {
   fPenColor = aColor;
@@ -59,74 +72,90 @@ void TCanvas::MarkDirty(const QRect &aRect) {
     fDirty |= onPicture;
 }
 
-void TCanvas::FillPixels(const QRect &aRect, QRgb aRgb) {
-  const QRect area = aRect & fImage->rect();
-  if (area.isEmpty())
+void TCanvas::FillSpan(int aY, int aLeft, int aRight, QRgb aRgb) {
+  if (aY < 0 || aY >= fImage->height())
+    return;
+  aLeft = std::max(aLeft, 0);
+  aRight = std::min(aRight, fImage->width() - 1);
+  if (aLeft > aRight)
     return;
   if (HasDirectPixels(*fImage)) {
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-      auto *line = reinterpret_cast<QRgb *>(fImage->scanLine(row));
-      std::fill(line + area.left(), line + area.right() + 1, aRgb);
-    }
+    auto *line = reinterpret_cast<QRgb *>(fImage->scanLine(aY));
+    std::fill(line + aLeft, line + aRight + 1, aRgb);
   } else {
-    fPainter.begin(fImage);
-    fPainter.fillRect(area, QColor::fromRgb(aRgb));
-    fPainter.end();
+    for (int x = aLeft; x <= aRight; ++x)
+      fImage->setPixel(x, aY, aRgb);
   }
-  MarkDirty(area);
+  MarkDirty(QRect(aLeft, aY, aRight - aLeft + 1, 1));
 }
 
-bool TCanvas::BeginShape() {
+void TCanvas::FillPixels(const QRect &aRect, QRgb aRgb) {
+  const QRect area = aRect & fImage->rect();
+  for (int row = area.top(); row <= area.bottom(); ++row)
+    FillSpan(row, area.left(), area.right(), aRgb);
+}
+
+void TCanvas::DrawRounded(double aCx, double aCy, double aHx, double aHy, double aRx,
+                          double aRy) {
   if (!fImage || fImage->isNull())
-    return false;
-  if (!fPainter.begin(fImage))
-    return false;
-  const int width = std::max(1, fPenWidth);
-  fPainter.setPen(QPen(QColor::fromRgb(fPenRgb), width, Qt::SolidLine, Qt::RoundCap,
-                       Qt::RoundJoin));
-  if (fBrushStyle == TBrushStyle::bsSolid)
-    fPainter.setBrush(QColor::fromRgb(fBrushRgb));
-  else
-    fPainter.setBrush(Qt::NoBrush);
-  return true;
+    return;
+  const double half = std::max(1, fPenWidth) / 2.0;
+  // The outer edge of the pen, and the inner one (where the brush begins).
+  const double oHx = aHx + half, oHy = aHy + half;
+  // A side of no extent gets round ends, so a collapsed shape is a round dot.
+  const double oRx = aRx > 0 || aHx <= 0 ? aRx + half : 0;
+  const double oRy = aRy > 0 || aHy <= 0 ? aRy + half : 0;
+  const double iHx = aHx - half, iHy = aHy - half;
+  const double iRx = std::max(0.0, aRx - half), iRy = std::max(0.0, aRy - half);
+  const bool fill = fBrushStyle == TBrushStyle::bsSolid;
+
+  const int top = static_cast<int>(std::ceil(aCy - oHy - kEps));
+  const int bottom = static_cast<int>(std::floor(aCy + oHy + kEps));
+  for (int y = std::max(top, 0); y <= std::min(bottom, fImage->height() - 1); ++y) {
+    const double dy = std::abs(y - aCy);
+    const double outer = HalfWidthAt(dy, oHx, oHy, oRx, oRy);
+    if (outer < 0)
+      continue;
+    const int left = static_cast<int>(std::ceil(aCx - outer - kEps));
+    const int right = static_cast<int>(std::floor(aCx + outer + kEps));
+    const double inner = HalfWidthAt(dy, iHx, iHy, iRx, iRy);
+    const int innerLeft = inner < 0 ? right + 1 : static_cast<int>(std::ceil(aCx - inner - kEps));
+    const int innerRight = inner < 0 ? right : static_cast<int>(std::floor(aCx + inner + kEps));
+    if (innerLeft > innerRight) {
+      FillSpan(y, left, right, fPenRgb);
+      continue;
+    }
+    FillSpan(y, left, innerLeft - 1, fPenRgb);
+    if (fill)
+      FillSpan(y, innerLeft, innerRight, fBrushRgb);
+    FillSpan(y, innerRight + 1, right, fPenRgb);
+  }
 }
 
 void TCanvas::Ellipse(int aLeft, int aTop, int aRight, int aBottom) {
-  if (!BeginShape())
-    return;
-  const int reach = std::max(1, fPenWidth) / 2 + 1;
   if (IsEmpty(aLeft, aTop, aRight, aBottom)) {
-    fPainter.drawPoint(aLeft, aTop);
-    fPainter.end();
-    MarkDirty(QRect(aLeft, aTop, 1, 1).adjusted(-reach, -reach, reach, reach));
+    // Collapsed onto its corner: a dot as wide as the pen.
+    DrawRounded(aLeft, aTop, 0, 0, 0, 0);
     return;
   }
-  // The right and bottom edges are excluded: a QRect outline covers width + 1 pixels.
-  const QRect box(aLeft, aTop, aRight - aLeft - 1, aBottom - aTop - 1);
-  fPainter.drawEllipse(box);
-  fPainter.end();
-  MarkDirty(QRect(aLeft, aTop, aRight - aLeft, aBottom - aTop)
-                .adjusted(-reach, -reach, reach, reach));
+  // Through the centres of the outermost pixels; right and bottom are excluded.
+  const double hx = (aRight - aLeft - 1) / 2.0;
+  const double hy = (aBottom - aTop - 1) / 2.0;
+  DrawRounded(aLeft + hx, aTop + hy, hx, hy, hx, hy);
 }
 
 void TCanvas::RoundRect(int aLeft, int aTop, int aRight, int aBottom, int aCornerW,
                         int aCornerH) {
-  if (!BeginShape())
-    return;
-  const int reach = std::max(1, fPenWidth) / 2 + 1;
   if (IsEmpty(aLeft, aTop, aRight, aBottom)) {
-    fPainter.drawPoint(aLeft, aTop);
-    fPainter.end();
-    MarkDirty(QRect(aLeft, aTop, 1, 1).adjusted(-reach, -reach, reach, reach));
+    DrawRounded(aLeft, aTop, 0, 0, 0, 0);
     return;
   }
-  const QRect box(aLeft, aTop, aRight - aLeft - 1, aBottom - aTop - 1);
-  // The corner is given as the whole ellipse; Qt takes its radii.
-  fPainter.drawRoundedRect(box, std::max(0, aCornerW) / 2.0, std::max(0, aCornerH) / 2.0,
-                           Qt::AbsoluteSize);
-  fPainter.end();
-  MarkDirty(QRect(aLeft, aTop, aRight - aLeft, aBottom - aTop)
-                .adjusted(-reach, -reach, reach, reach));
+  const double hx = (aRight - aLeft - 1) / 2.0;
+  const double hy = (aBottom - aTop - 1) / 2.0;
+  // The corner is given as the whole ellipse.
+  const double rx = std::clamp(aCornerW / 2.0, 0.0, hx);
+  const double ry = std::clamp(aCornerH / 2.0, 0.0, hy);
+  DrawRounded(aLeft + hx, aTop + hy, hx, hy, rx, ry);
 }
 
 void TCanvas::FillRect(int aLeft, int aTop, int aRight, int aBottom) {

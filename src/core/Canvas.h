@@ -5,7 +5,6 @@
 
 #include "StructUnit.h"
 
-#include <QPainter>
 #include <QRect>
 #include <QRgb>
 
@@ -13,8 +12,10 @@ class QImage;
 
 enum class TBrushStyle { bsSolid, bsClear };
 
-// Pixels are not antialiased. A pen width of 0 or less draws one pixel wide. Shapes are
-// clipped to the picture; the picture may be replaced in place (grown) between calls.
+// Pixels are not antialiased. A pen width of 0 or less draws one pixel wide; the pen is
+// centred on the outline. Shapes are clipped to the picture; the picture may be replaced
+// in place (grown) between calls. Drawing allocates nothing (unless the picture's pixels
+// are shared with a copy, which are then detached once).
 class TCanvas {
 public:
   explicit TCanvas(QImage *aImage);
@@ -50,12 +51,14 @@ public:
   QRect TakeDirtyRect();
 
 private:
-  // Readies fPainter on the picture with the current pen and brush; false when there
-  // is nothing to paint on.
-  bool BeginShape();
+  // A rectangle with elliptic corners around (aCx, aCy): half extents aHx, aHy, corner
+  // radii aRx, aRy (an ellipse when they equal the half extents). The pen covers the band
+  // from aPenHalf outside the outline to aPenHalf inside it; the brush fills the rest.
+  void DrawRounded(double aCx, double aCy, double aHx, double aHy, double aRx, double aRy);
   void MarkDirty(const QRect &aRect);
   // Writes aRgb into the part of aRect that lies on the picture.
   void FillPixels(const QRect &aRect, QRgb aRgb);
+  void FillSpan(int aY, int aLeft, int aRight, QRgb aRgb);
 
   QImage *fImage;
   TColor fPenColor = clBlack;
@@ -65,6 +68,4 @@ private:
   QRgb fPenRgb = 0xFF000000;
   QRgb fBrushRgb = 0xFFFFFFFF;
   QRect fDirty;
-  // Kept between shapes so that its private data is made once.
-  QPainter fPainter;
 };

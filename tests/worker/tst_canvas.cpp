@@ -49,6 +49,7 @@ private slots:
   void ellipseOutlineAndFill_data();
   void ellipseOutlineAndFill();
   void roundRectRoundsItsCorners();
+  void thickPenIsCentredOnTheOutline();
   void emptyEllipseIsThePenAtThePoint_data();
   void emptyEllipseIsThePenAtThePoint();
   void dirtyRectHoldsEveryChange_data();
@@ -160,6 +161,28 @@ void TstCanvas::roundRectRoundsItsCorners() {
   squareCanvas.SetPenColor(clRed);
   squareCanvas.RoundRect(10, 10, 30, 30, 0, 0);
   QCOMPARE(square.pixel(10, 10), red); // no rounding: the corner is drawn
+}
+
+void TstCanvas::thickPenIsCentredOnTheOutline() {
+  QImage image = Blank();
+  TCanvas canvas(&image);
+  canvas.SetPenColor(clRed);
+  canvas.SetPenWidth(5);
+  canvas.SetBrushColor(clBlue);
+  canvas.Ellipse(10, 10, 31, 31); // centre 20, outline through 10 and 30
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+  QCOMPARE(image.pixel(7, 20), White);
+  QCOMPARE(image.pixel(8, 20), red);
+  QCOMPARE(image.pixel(12, 20), red);
+  QCOMPARE(image.pixel(13, 20), blue);
+  QCOMPARE(image.pixel(32, 20), red);
+  QCOMPARE(image.pixel(33, 20), White);
+  QCOMPARE(image.pixel(20, 8), red);
+  QCOMPARE(image.pixel(20, 20), blue);
+  // Symmetric about the centre.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 1; x < 40; ++x)
+      QCOMPARE(image.pixel(x, y), image.pixel(40 - x, y));
 }
 
 void TstCanvas::emptyEllipseIsThePenAtThePoint_data() {

@@ -1,0 +1,306 @@
+// One pointer move of 1,000 points under a real X server (run it with DISPLAY set, e.g.
+// under Xvfb):
+//  (a) the cost per point of the full point step as the program runs it: the worker hands
+//      each point to the main thread, which steps the colour, draws on the canvas of a
+//      real main window shown on screen, moves the pointer through XTest and marks the
+//      canvas for its next repaint;
+//  (b) the floor: the same number of blocking hand-overs that only send the XTest motion;
+//  (c) their ratio.
+// Also: heap allocations per point (main thread and all threads), canvas repaints during
+// the move, and allocations of the colour step alone.
+
+#include "Canvas.h"
+#include "ChangeColor.h"
+#include "DrawHost.h"
+#include "DrawLineThread.h"
+#include "Image.h"
+#include "MainForm.h"
+#include "PointerBackEnd.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <vector>
+
+// ---- Heap counter: every malloc family call of the process, by thread. ----
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void *__libc_memalign(size_t, size_t);
+void __libc_free(void *);
+}
+
+namespace {
+std::atomic<long> gAllocMain{0};
+std::atomic<long> gAllocOther{0};
+pthread_t gMainThread;
+std::atomic<bool> gMainKnown{false};
+
+void CountAlloc() {
+  if (gMainKnown.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), gMainThread))
+    gAllocMain.fetch_add(1, std::memory_order_relaxed);
+  else
+    gAllocOther.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" {
+void *malloc(size_t n) {
+  CountAlloc();
+  return __libc_malloc(n);
+}
+void *calloc(size_t a, size_t b) {
+  CountAlloc();
+  return __libc_calloc(a, b);
+}
+void *realloc(void *p, size_t n) {
+  CountAlloc();
+  return __libc_realloc(p, n);
+}
+void *memalign(size_t a, size_t n) {
+  CountAlloc();
+  return __libc_memalign(a, n);
+}
+void *aligned_alloc(size_t a, size_t n) {
+  CountAlloc();
+  return __libc_memalign(a, n);
+}
+int posix_memalign(void **out, size_t a, size_t n) {
+  CountAlloc();
+  *out = __libc_memalign(a, n);
+  return *out ? 0 : 12; // ENOMEM
+}
+void free(void *p) { __libc_free(p); }
+}
+
+namespace {
+
+constexpr int kPoints = 1000;
+
+// The main window's side of the steps, over its public members, as the program wires it.
+class TWindowHost : public IDrawHost {
+public:
+  explicit TWindowHost(TMainFormTavlek &w) : fW(w) {}
+  int ShapeIndex() override { return fW.cbShape->currentIndex(); }
+  TPoint WindowTopLeft() override {
+    const QPoint p = fW.frameGeometry().topLeft();
+    return TPoint{p.x(), p.y()};
+  }
+  IPointerBackEnd &Pointer() override { return fW.Pointer(); }
+  void SetWaveState(bool aInc, int aSize) override {
+    fW.SetIncreaseWave(aInc);
+    fW.SetLastPenSize(aSize);
+  }
+  TChangeColor *HostChangeColor() override { return fW.ChangeColor(); }
+  void CopyChangeColor(TChangeColor *f, TChangeColor *t) override { fW.CopyChangeColor(f, t); }
+  void SetColorControls(bool aExt) override { fW.SetColorControls(aExt); }
+  void RemoveCanvasPopup() override { fW.ImgMain->SetPopupMenu(nullptr); }
+  void CanvasChanged(const QRect &r) override { fW.ImgMain->PictureChanged(r); }
+
+private:
+  TMainFormTavlek &fW;
+};
+
+class TPaintCounter : public QObject {
+public:
+  int Paints = 0;
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint)
+      ++Paints;
+    return false;
+  }
+};
+
+// The floor: blocking hand-overs to the main thread that only move the pointer.
+class TMotionOnlyThread : public QThread {
+public:
+  TMotionOnlyThread(QObject *aContext, IPointerBackEnd &aPointer, QPoint aCorner)
+      : fContext(aContext), fPointer(aPointer), fCorner(aCorner) {}
+
+protected:
+  void run() override {
+    for (int i = 0; i < kPoints; ++i) {
+      const int x = 10 + i;
+      const int y = 100 + i / 5;
+      QMetaObject::invokeMethod(
+          fContext, [this, x, y] { fPointer.SetCursorPos(fCorner.x() + x, fCorner.y() + y); },
+          Qt::BlockingQueuedConnection);
+    }
+  }
+
+private:
+  QObject *fContext;
+  IPointerBackEnd &fPointer;
+  QPoint fCorner;
+};
+
+struct TFigures {
+  double NsPerPoint = 0;
+  double MainAllocsPerPoint = 0;
+  double AllAllocsPerPoint = 0;
+  int Paints = 0;
+};
+
+TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRow) {
+  TPaintCounter paints;
+  w.ImgMain->installEventFilter(&paints);
+  const long main0 = gAllocMain, other0 = gAllocOther;
+  QElapsedTimer clock;
+  clock.start();
+  // 1,000 points: the longer side is 999 pixels.
+  auto *worker = new TDrawPointsLineThread(
+      w.Canvas(), TPoint{10, aRow}, TPoint{10 + kPoints - 1, aRow + 150}, TPoint{0, 0},
+      w.ChangeColor(), false, aGraph, false, cmNone, true, true, 2, &host);
+  QEventLoop loop;
+  QObject::connect(worker, &TDrawPointsLineThread::Terminated, &loop, &QEventLoop::quit);
+  loop.exec();
+  const qint64 ns = clock.nsecsElapsed();
+  TFigures f;
+  f.NsPerPoint = double(ns) / kPoints;
+  f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
+  f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
+  // Let the last coalesced repaint land, then count.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 3 * TImage::RefreshInterval)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  f.Paints = paints.Paints;
+  w.ImgMain->removeEventFilter(&paints);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return f;
+}
+
+TFigures RunFloor(TMainFormTavlek &w) {
+  const long main0 = gAllocMain, other0 = gAllocOther;
+  TMotionOnlyThread thread(&w, w.Pointer(), w.frameGeometry().topLeft());
+  QEventLoop loop;
+  QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+  QElapsedTimer clock;
+  clock.start();
+  thread.start();
+  loop.exec();
+  const qint64 ns = clock.nsecsElapsed();
+  thread.wait();
+  TFigures f;
+  f.NsPerPoint = double(ns) / kPoints;
+  f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
+  f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
+  return f;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+    std::fprintf(stderr, "bench_pointmove needs an X server (set DISPLAY, e.g. under Xvfb)\n");
+    return 2;
+  }
+  // Keep the window's settings and launcher files away from the real home folder.
+  QTemporaryDir home;
+  for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+    qputenv(name, home.path().toLocal8Bit());
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  gMainThread = pthread_self();
+  gMainKnown = true;
+
+  QApplication app(argc, argv);
+  TMainFormDeps deps;
+  deps.Args = {QStringLiteral("/DEFAULT")};
+  TMainFormTavlek w(std::move(deps));
+  w.show();
+  w.resize(1100, 560);
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 500)
+    app.processEvents(QEventLoop::AllEvents, 20);
+  if (!w.GraphDemo())
+    w.mniDemoGraph->trigger();
+  w.cbShape->setCurrentIndex(0); // "Fill Circle"
+  w.fSizeRow.chkChange->setChecked(true);
+  TChangeColor &color = *w.ChangeColor();
+  color.SizeFrom = 1;
+  color.SizeTo = 12;
+  color.SetSize(4);
+  TWindowHost host(w);
+
+  std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen\n", kPoints,
+              w.ImgMain->width(), w.ImgMain->height());
+  constexpr int kRuns = 5;
+  std::vector<double> full, pointerOnly, floor, ratio;
+  TFigures lastFull, lastFloor;
+  for (int run = 0; run < kRuns; ++run) {
+    lastFull = RunFullMove(w, host, true, 60 + 20 * run);
+    const TFigures moveOnly = RunFullMove(w, host, false, 60 + 20 * run);
+    lastFloor = RunFloor(w);
+    full.push_back(lastFull.NsPerPoint);
+    pointerOnly.push_back(moveOnly.NsPerPoint);
+    floor.push_back(lastFloor.NsPerPoint);
+    ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
+    std::printf("run %d: (a) full point step %.1f us/point, repaints %d | DemoGraph off %.1f "
+                "us/point | (b) floor %.1f us/point | (c) ratio %.2f\n",
+                run + 1, lastFull.NsPerPoint / 1000, lastFull.Paints,
+                moveOnly.NsPerPoint / 1000, lastFloor.NsPerPoint / 1000,
+                lastFull.NsPerPoint / lastFloor.NsPerPoint);
+  }
+  std::printf("median: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f  (DemoGraph off "
+              "%.1f us/point)\n",
+              Median(full) / 1000, Median(floor) / 1000, Median(ratio),
+              Median(pointerOnly) / 1000);
+  std::printf("heap allocations per point, last run: (a) main thread %.2f, all threads %.2f; "
+              "(b) main thread %.2f, all threads %.2f\n",
+              lastFull.MainAllocsPerPoint, lastFull.AllAllocsPerPoint,
+              lastFloor.MainAllocsPerPoint, lastFloor.AllAllocsPerPoint);
+
+  // The colour step alone.
+  const long before = gAllocMain;
+  QElapsedTimer clock;
+  clock.start();
+  constexpr int kSteps = 1000000;
+  for (int i = 0; i < kSteps; ++i)
+    color.IncColor();
+  const qint64 ns = clock.nsecsElapsed();
+  std::printf("IncColor: %.1f ns/step, %ld heap allocations in %d steps\n", double(ns) / kSteps,
+              gAllocMain - before, kSteps);
+
+  // A drawing step on the canvas alone (colour, pen, one shape, dirty rect), no hand-over.
+  TCanvas &canvas = *w.Canvas();
+  const long drawBefore = gAllocMain;
+  clock.restart();
+  for (int i = 0; i < kPoints; ++i) {
+    color.IncColor();
+    canvas.SetPenColor(color.CurrentColor());
+    canvas.SetBrushColor(color.CurrentColor());
+    canvas.SetPenWidth(4);
+    canvas.SetBrushStyle(TBrushStyle::bsSolid);
+    canvas.Ellipse(100 + i % 500 - 3, 200 - 3, 100 + i % 500 + 3, 200 + 3);
+    canvas.TakeDirtyRect();
+  }
+  const qint64 drawNs = clock.nsecsElapsed();
+  canvas.SetBrushStyle(TBrushStyle::bsSolid);
+  const long fillBefore = gAllocMain;
+  for (int i = 0; i < kPoints; ++i)
+    canvas.FillRect(100 + i % 500 - 4, 220 - 4, 100 + i % 500 + 4, 220 + 4);
+  std::printf("canvas alone: Ellipse point step %.1f us/point, %.2f heap allocations/point; "
+              "FillRect %.2f heap allocations/point\n",
+              double(drawNs) / kPoints / 1000, double(fillBefore - drawBefore) / kPoints,
+              double(gAllocMain - fillBefore) / kPoints);
+  w.close();
+  return 0;
+}
