@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
   libx11-dev libxtst-dev libxss-dev
   xvfb xauth openbox x11-utils xdotool
-  desktop-file-utils sqlite3 fonts-liberation2
+  desktop-file-utils sqlite3
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2
 )
 
 missing=()

@@ -1,0 +1,198 @@
+// The hand-off on a desktop of two monitors: Xorg with the dummy video driver, two
+// outputs side by side (1280x1024 at 0,0 and 1024x768 at 1280,0), openbox, and two real
+// processes of the program. Skipped where such a server cannot be started.
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kXorgConfig[] = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "mon"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "mon"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 2304 1024
+  EndSubSection
+EndSection
+)";
+
+} // namespace
+
+class TestTwoMonitors : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir fRoot;
+  QString fDisplay;
+  QProcess fXorg;
+  QProcess fWm;
+  QList<QProcess *> fProcesses;
+
+  bool Run(const QString &aProgram, const QStringList &aArgs, QString *aOut = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", fDisplay);
+    p.setProcessEnvironment(env);
+    p.start(aProgram, aArgs);
+    const bool ok = p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+                    p.exitCode() == 0;
+    if (aOut)
+      *aOut = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    return ok;
+  }
+
+  QProcess *Start(QStringList aArgs) {
+    auto *p = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", fDisplay);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", fRoot.filePath("runtime"));
+    env.insert("XDG_DATA_HOME", fRoot.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", fRoot.filePath("config"));
+    env.insert("HOME", fRoot.filePath("home"));
+    p->setProcessEnvironment(env);
+    aArgs.prepend("/DEFAULT");
+    p->start(FENWO_EXE, aArgs);
+    p->waitForStarted(10000);
+    fProcesses << p;
+    return p;
+  }
+
+  QStringList Windows(qint64 aPid) {
+    QString out;
+    Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(aPid)}, &out);
+    return out.split('\n', Qt::SkipEmptyParts);
+  }
+
+  // The window's frame position and whether the window manager keeps it maximised.
+  bool MaximisedAt(const QString &aWindow, QPoint &aPos) {
+    QString state, geometry;
+    Run("xprop", {"-id", aWindow, "_NET_WM_STATE"}, &state);
+    Run("xdotool", {"getwindowgeometry", aWindow}, &geometry);
+    const QRegularExpressionMatch m =
+        QRegularExpression("Position: (-?\\d+),(-?\\d+)").match(geometry);
+    if (m.hasMatch())
+      aPos = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
+           state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+
+  void HandOff(const QString &aNumber) {
+    QProcess *second = Start({"/MonitorNum=" + aNumber});
+    QVERIFY(second->waitForFinished(20000));
+    QCOMPARE(second->exitCode(), 0);
+  }
+
+private slots:
+  void initTestCase() {
+    const QString xorg = QStandardPaths::findExecutable("Xorg");
+    if (xorg.isEmpty() || QStandardPaths::findExecutable("xrandr").isEmpty() ||
+        !QFileInfo::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so"))
+      QSKIP("Xorg with the dummy video driver and xrandr are not installed");
+    int n = 63;
+    while (QFileInfo::exists(QString("/tmp/.X%1-lock").arg(n)) ||
+           QFileInfo::exists(QString("/tmp/.X11-unix/X%1").arg(n)))
+      ++n;
+    fDisplay = QString(":%1").arg(n);
+    QFile conf(fRoot.filePath("xorg.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(kXorgConfig);
+    conf.close();
+    fXorg.start(xorg, {fDisplay, "-config", conf.fileName(), "-noreset", "-nolisten", "tcp",
+                       "-logfile", fRoot.filePath("xorg.log")});
+    if (!QTest::qWaitFor([&] { return Run("xdpyinfo", {}) || fXorg.state() == QProcess::NotRunning; }, 15000) ||
+        fXorg.state() == QProcess::NotRunning)
+      QSKIP("Xorg with the dummy driver did not start here");
+
+    QVERIFY(Run("xrandr", {"--newmode", "1024x768_two", "63.50", "1024", "1072", "1176", "1328",
+                           "768", "771", "775", "798", "-hsync", "+vsync"}));
+    QVERIFY(Run("xrandr", {"--addmode", "DUMMY1", "1024x768_two"}));
+    QVERIFY(Run("xrandr", {"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0",
+                           "--output", "DUMMY1", "--mode", "1024x768_two", "--pos", "1280x0"}));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", fDisplay);
+    fWm.setProcessEnvironment(env);
+    fWm.start("openbox", {});
+    QVERIFY(fWm.waitForStarted(10000));
+    QTest::qWait(500);
+    for (const char *sub : {"runtime", "data", "config", "home"})
+      QDir(fRoot.path()).mkpath(sub);
+    QFile::setPermissions(fRoot.filePath("runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  void cleanupTestCase() {
+    for (QProcess *p : fProcesses) {
+      p->kill();
+      p->waitForFinished(10000);
+    }
+    qDeleteAll(fProcesses);
+    for (QProcess *p : {&fWm, &fXorg}) {
+      if (p->state() != QProcess::NotRunning) {
+        p->terminate();
+        if (!p->waitForFinished(10000)) {
+          p->kill();
+          p->waitForFinished(10000);
+        }
+      }
+    }
+  }
+
+  void handOffMovesBetweenMonitors() {
+    QProcess *first = Start({});
+    const QString socket =
+        fRoot.filePath("runtime/TavlekC816DF43-1F18-46F1-B5B7-7D5CCD1F7381.sock");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) && !Windows(first->processId()).isEmpty(), 20000);
+    const QString window = Windows(first->processId()).at(0);
+
+    // The launcher entry lists both monitors in the order of the screen list.
+    QFile entry(fRoot.filePath("data/applications/fenwopaint.desktop"));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    QVERIFY2(text.contains("Name=Monitor 1 (1280x1024)\nExec=" FENWO_EXE " /MonitorNum=00\n"),
+             qPrintable(text));
+    QVERIFY2(text.contains("Name=Monitor 2 (1024x768)\nExec=" FENWO_EXE " /MonitorNum=01\n"),
+             qPrintable(text));
+
+    QPoint pos;
+    HandOff("01");
+    QTRY_VERIFY_WITH_TIMEOUT(MaximisedAt(window, pos) && pos.x() >= 1280, 10000);
+
+    // From maximised on the second monitor back to the first: still maximised.
+    HandOff("00");
+    QTRY_VERIFY_WITH_TIMEOUT(MaximisedAt(window, pos) && pos.x() < 1280, 10000);
+
+    // An index equal to the monitor count moves nothing.
+    HandOff("02");
+    QTest::qWait(1000);
+    QVERIFY(MaximisedAt(window, pos));
+    QVERIFY(pos.x() < 1280);
+    QCOMPARE(first->state(), QProcess::Running);
+  }
+};
+
+FENWO_TEST_MAIN(TestTwoMonitors)
+#include "tst_twomonitors.moc"
