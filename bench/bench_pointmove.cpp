@@ -242,6 +242,9 @@ int main(int argc, char **argv) {
 
   std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen\n", kPoints,
               w.ImgMain->width(), w.ImgMain->height());
+  // Warm-up: first use of the picture, the X connection and the event paths.
+  RunFullMove(w, host, true, 40);
+  RunFloor(w);
   constexpr int kRuns = 5;
   std::vector<double> full, pointerOnly, floor, ratio;
   TFigures lastFull, lastFloor;
