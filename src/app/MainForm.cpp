@@ -8,6 +8,8 @@
 #include "Random.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -92,6 +94,7 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   setMinimumSize(480, 44);
   CreateControls();
   FormCreate();
+  qApp->installEventFilter(this);
 }
 
 TMainFormTavlek::~TMainFormTavlek() {
@@ -332,4 +335,18 @@ void TMainFormTavlek::resizeEvent(QResizeEvent *aEvent) {
 void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
   StopWorkerAndWait();
   QMainWindow::closeEvent(aEvent);
+}
+
+bool TMainFormTavlek::eventFilter(QObject *aWatched, QEvent *aEvent) {
+  if (aEvent->type() == QEvent::ShortcutOverride && aWatched->isWidgetType() &&
+      static_cast<QWidget *>(aWatched)->window() == this) {
+    const auto *key = static_cast<QKeyEvent *>(aEvent);
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAction *a : actions()) {
+      // Left unaccepted, the key goes to the shortcut instead of the field.
+      if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed)
+        return true;
+    }
+  }
+  return QMainWindow::eventFilter(aWatched, aEvent);
 }

@@ -163,6 +163,8 @@ public:
 protected:
   void closeEvent(QCloseEvent *aEvent) override;
   void resizeEvent(QResizeEvent *aEvent) override;
+  // Menu shortcuts win over the editing keys of a focused field (Ctrl+A, Ctrl+E ...).
+  bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:
   // Creation (MainForm.cpp).
@@ -183,7 +185,8 @@ private:
 
   // Worker (MainFormWorker.cpp).
   void CreateWorkerSupport();   // makes fCanvas and fDrawHost, at creation
-  void LaunchWorker(const TPoint &aEndPoint);
+  // Answers false when no worker was launched (the window is waiting for one to end).
+  bool LaunchWorker(const TPoint &aEndPoint);
   // Tells a running worker to stop and keeps the event loop going until its end
   // notification has arrived.
   void StopWorkerAndWait();

@@ -184,7 +184,8 @@ void TMainFormTavlek::tmrSetPosTimer() {
 
   const TPoint endPoint{RandomRange(5, ImgMain->width() - 10),
                         RandomRange(16, ImgMain->height() - 10)};
-  LaunchWorker(endPoint);
+  if (!LaunchWorker(endPoint))
+    return;
   ++fSumCurrent.MoveCount;
   fPt = endPoint;
 }

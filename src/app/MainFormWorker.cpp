@@ -65,10 +65,10 @@ void TMainFormTavlek::CreateWorkerSupport() {
   fDrawHost = std::make_unique<TMainFormDrawHost>(this);
 }
 
-void TMainFormTavlek::LaunchWorker(const TPoint &aEndPoint) {
+bool TMainFormTavlek::LaunchWorker(const TPoint &aEndPoint) {
   TMainFormDrawHost *host = HostOf(fDrawHost);
   if (host->Waiting)
-    return;
+    return false;
   // Workers that ended without being waited for have freed themselves.
   host->Workers.removeIf([](const QPointer<TDrawPointsLineThread> &w) { return w.isNull(); });
 
@@ -94,6 +94,7 @@ void TMainFormTavlek::LaunchWorker(const TPoint &aEndPoint) {
   fLineThread = worker;
   host->Workers.append(worker);
   fThreadRunning = true;
+  return true;
 }
 
 void TMainFormTavlek::StopWorkerAndWait() {
