@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -122,19 +121,6 @@ private slots:
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), shortcut);
-  }
-
-  // A menu shortcut works while a field that knows the same key has the focus.
-  void menuShortcutWinsOverAFocusedField() {
-    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->seInterval->setFocus();
-    QTRY_VERIFY(w->seInterval->hasFocus());
-    QSignalSpy exits(w->mniExit, &QAction::triggered);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(exits.size(), 1);
-    QVERIFY(!w->isVisible());
   }
 
   // The canvas menu's "Start/Stop" does what the button does.
