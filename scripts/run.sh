@@ -9,7 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+"$here/scripts/build.sh" -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF
 exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -19,6 +19,11 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
   fi
   export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  fi
+  wm_pid=""
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT

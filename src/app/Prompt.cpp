@@ -28,7 +28,9 @@ bool QtPrompt::InputQuery(QWidget *aParent, const QString &aTitle, const QString
   dialog.setLabelText(aPrompt);
   dialog.setTextValue(aValue);
   // Wide enough for the whole title, which tells what format is wanted.
-  dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(aTitle) + 120);
+  const QSize hint = dialog.sizeHint();
+  dialog.resize(qMax(hint.width(), dialog.fontMetrics().horizontalAdvance(aTitle) + 140),
+                hint.height());
   if (dialog.exec() != QDialog::Accepted)
     return false;
   aValue = dialog.textValue();
