@@ -366,8 +366,7 @@ private slots:
     QWidget *random = Window().findChild<QWidget *>(QStringLiteral("btnRandomColor"));
     QWidget *marker = Window().findChild<QWidget *>(QStringLiteral("imgGreenTo"));
     QWidget *shape = Window().findChild<QWidget *>(QStringLiteral("cbShape"));
-    if (!random || !marker || !shape)
-      QSKIP("the graph panel's controls are not there");
+    QVERIFY(random && marker && shape);
     Window().chkStopTime->setChecked(false);
     Window().ToggleRun();
     QVERIFY(!random->isEnabled());

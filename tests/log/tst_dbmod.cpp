@@ -102,6 +102,7 @@ class TestDBMod : public QObject {
 
   std::unique_ptr<QTemporaryDir> fDataHome;
   QByteArray fSavedDataHome;
+  QString fImmutable; // a file made immutable by MakeReadOnly, freed in cleanup
 
   QString DataHome() const { return fDataHome->path(); }
   QString Folder() const { return DataHome() + QStringLiteral("/FenwoPaint"); }
@@ -135,8 +136,8 @@ private slots:
   void cleanup() {
     qputenv("XDG_DATA_HOME", fSavedDataHome);
     if (fDataHome) {
-      // A read-only test may have left files without write permission.
-      QFile::setPermissions(DbFile(), QFile::ReadOwner | QFile::WriteOwner);
+      // A read-only test may have left the file without write permission.
+      MakeWritable();
       fDataHome.reset();
     }
   }
@@ -563,13 +564,29 @@ private slots:
              QStringList{kDbName});
   }
 
+  // Makes the log file read-only for this process. Root writes through permission bits,
+  // so as root the file is made immutable instead (chattr), and freed again in cleanup().
+  bool MakeReadOnly() {
+    if (::geteuid() != 0)
+      return QFile::setPermissions(DbFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), DbFile()}) != 0)
+      return false;
+    fImmutable = DbFile();
+    return true;
+  }
+  void MakeWritable() {
+    if (!fImmutable.isEmpty()) {
+      QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), fImmutable});
+      fImmutable.clear();
+    }
+    QFile::setPermissions(DbFile(), QFile::ReadOwner | QFile::WriteOwner);
+  }
+
   void readOnlyFile() {
-    if (::geteuid() == 0)
-      QSKIP("running as root, which writes to read-only files anyway; run as a normal user to "
-            "check a read-only log file");
     MakeStoredDb(ThreeRuns());
     const QList<QVariantList> before = TableDump(DbFile());
-    QVERIFY(QFile::setPermissions(DbFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (!MakeReadOnly())
+      QSKIP("this file system cannot make a file read-only for root (chattr +i failed)");
     {
       TDatMod mod(kDbName);
       QVERIFY(mod.TavlekDB_Ready(true)); // the table is there: reading is enough
@@ -582,13 +599,13 @@ private slots:
     QCOMPARE(TableDump(DbFile()), before);
 
     // A read-only file without the table cannot be made ready to store.
-    QVERIFY(QFile::setPermissions(DbFile(), QFile::ReadOwner | QFile::WriteOwner));
+    MakeWritable();
     QVERIFY(QFile::remove(DbFile()));
     {
       TDatMod mod(kDbName);
       QVERIFY(mod.TavlekDB_Ready(false));
     }
-    QVERIFY(QFile::setPermissions(DbFile(), QFile::ReadOwner));
+    QVERIFY(MakeReadOnly());
     {
       TDatMod mod(kDbName);
       QVERIFY(mod.TavlekDB_Ready(false));
