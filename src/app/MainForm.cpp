@@ -5,6 +5,8 @@
 #include "DrawHost.h"
 #include "DrawLineThread.h"
 #include "Image.h"
+#include "MarkerImage.h"
+#include "PixelFont.h"
 #include "Random.h"
 
 #include <QAction>
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -31,45 +32,6 @@ constexpr int kDesignLeft = 80;
 constexpr int kDesignTop = 83;
 constexpr int kDesignClientWidth = 745;
 constexpr int kDesignClientHeight = 252;
-
-// A label font given, like the design, by its pixel height.
-QFont PixelFont(const QFont &aBase, int aPixels, bool aBold = false) {
-  QFont f(aBase);
-  f.setPixelSize(aPixels);
-  f.setBold(aBold);
-  return f;
-}
-
-// The grey triangles that collapse and expand a panel.
-QPixmap ArrowPixmap(int aWidth, int aHeight, bool aPointsLeft) {
-  QPixmap pm(aWidth, aHeight);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0x80, 0x80, 0x80));
-  const int mid = aHeight / 2;
-  const int half = qMin(aWidth - 2, mid - 2);
-  QPolygon tri;
-  if (aPointsLeft)
-    tri << QPoint(1, mid) << QPoint(1 + half, mid - half) << QPoint(1 + half, mid + half);
-  else
-    tri << QPoint(aWidth - 2, mid) << QPoint(aWidth - 2 - half, mid - half)
-        << QPoint(aWidth - 2 - half, mid + half);
-  p.drawPolygon(tri);
-  return pm;
-}
-
-QLabel *MakeArrow(QWidget *aParent, const char *aName, const QRect &aGeometry, bool aPointsLeft) {
-  auto *arrow = new QLabel(aParent);
-  arrow->setObjectName(QLatin1String(aName));
-  arrow->setGeometry(aGeometry);
-  arrow->setPixmap(ArrowPixmap(aGeometry.width(), aGeometry.height(), aPointsLeft));
-  arrow->setScaledContents(false);
-  arrow->setAlignment(Qt::AlignCenter);
-  arrow->setAttribute(Qt::WA_TranslucentBackground);
-  return arrow;
-}
 
 } // namespace
 
@@ -268,9 +230,13 @@ void TMainFormTavlek::CreateOptionPanel() {
   chkOnlyTimeCount->move(496, 9);
   chkOnlyTimeCount->adjustSize();
 
-  imgOptionRight = MakeArrow(pnlOption, "imgOptionRight", QRect(603, 6, 11, 22), true);
+  imgOptionRight =
+      new TMarkerImage(TMarkerImage::TKind::ArrowLeft, QRect(603, 6, 11, 22), pnlOption);
+  imgOptionRight->setObjectName(QStringLiteral("imgOptionRight"));
   new TAnchor(imgOptionRight, TAnchor::Right);
-  imgOptionLeft = MakeArrow(pnlOption, "imgOptionLeft", QRect(0, 6, 12, 22), false);
+  imgOptionLeft =
+      new TMarkerImage(TMarkerImage::TKind::ArrowRight, QRect(0, 6, 12, 22), pnlOption);
+  imgOptionLeft->setObjectName(QStringLiteral("imgOptionLeft"));
   imgOptionLeft->hide();
 }
 

@@ -18,6 +18,7 @@
 #include "GradientBar.h"
 #include "Image.h"
 #include "MarkerImage.h"
+#include "PixelFont.h"
 #include "ToggleSwitch.h"
 
 #include <QAction>
@@ -95,14 +96,6 @@ struct TRowDesign {
   QString RangeHint;
   QString PositionHint;
 };
-
-QFont PixelFont(const QFont &aBase, int aPixels, bool aBold) {
-  QFont f(aBase);
-  f.setFamily(QStringLiteral("Tahoma"));
-  f.setPixelSize(aPixels);
-  f.setBold(aBold);
-  return f;
-}
 
 // A label sizes itself to its caption.
 void SetCaption(QLabel *aLabel, const QString &aText) {
