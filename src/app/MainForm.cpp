@@ -86,6 +86,7 @@ void TMainFormTavlek::CreateControls() {
   new TAnchor(btnSetMPos, TAnchor::Right | TAnchor::Bottom);
 
   CreateGraphPanel();
+  ConnectPanelArrows();
 
   tmrSetPos = new QTimer(this);
   tmrSetPos->setObjectName(QStringLiteral("tmrSetPos"));

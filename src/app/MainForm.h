@@ -8,6 +8,7 @@
 //   MainFormWorker.cpp  the draw host that the pointer-move worker talks to
 //   MainFormGraph.cpp   the graph panel
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
+//   MainFormLayout.cpp  collapsing and expanding the panels
 
 #include "ChangeColor.h"
 #include "Clock.h"
@@ -77,6 +78,10 @@ public:
   // The moment at which the current run stops by itself: the first time the stop time
   // of day comes round after the run started. Invalid when "Stop Time:" is unchecked.
   QDateTime StopMoment() const;
+
+  // Window layout (MainFormLayout.cpp): puts a panel into its collapsed (a strip as wide
+  // as its expand arrow) or expanded layout; the arrows show which one it is in.
+  void SetPanelCollapsed(QLabel *aLeftArrow, QLabel *aRightArrow, QFrame *aPanel, bool aCollapse);
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
@@ -206,6 +211,9 @@ private:
   void SetFullRange(TGraphRow &aRow, TColor aColor);
   void ToggleGraphDemo();
   TGraphRow *RowOf(TColor aColor);
+
+  // Window layout (MainFormLayout.cpp): the four arrows' clicks.
+  void ConnectPanelArrows();
 
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();

@@ -682,10 +682,6 @@ void TMainFormTavlek::ToggleGraphDemo() {
   mniDemoGraph->setChecked(true);
   if (!mniHideControls->isChecked())
     pnlGraph->show();
-  if (!imgGraphLeft->isHidden()) {
-    // Collapsed: the panel is a strip as wide as its expand arrow, which alone shows.
-    pnlGraph->resize(imgGraphLeft->width() + 2, pnlGraph->height());
-    imgGraphLeft->show();
-    imgGraphRight->hide();
-  }
+  if (!imgGraphLeft->isHidden())
+    SetPanelCollapsed(imgGraphLeft, imgGraphRight, pnlGraph, true);
 }
