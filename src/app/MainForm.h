@@ -18,6 +18,7 @@
 #include "PointerBackEnd.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "StructUnit.h"
 
 #include <QMainWindow>
@@ -93,6 +94,10 @@ public:
   void mniSaveSettingsClick();
   void mniSaveSettOnCloseClick();
   ISettingsStore &Settings() const { return *fSettings; }
+  // What was read from the store at creation (nothing with "/DEFAULT": every value then
+  // reads as its default). A value added to the table is read here and written by a line
+  // in SaveSettings (MainFormSettings.cpp).
+  const TStoredSettings &StoredSettings() const { return fStoredSettings; }
 
   // Closing (MainFormClose.cpp): closes the window through its close query without
   // asking anything; the unsaved records (the current run too) go to the log. For
@@ -272,6 +277,7 @@ private:
   IClock *fClock = nullptr;
   std::unique_ptr<IPointerBackEnd> fPointer;
   std::unique_ptr<ISettingsStore> fSettings;
+  TStoredSettings fStoredSettings;
   bool fClosingBySignal = false;
   bool fInCloseQuery = false;
   // The canvas operations on ImgMain's picture, and the worker's view of this window

@@ -47,7 +47,8 @@ void TMainFormTavlek::SetClientSize(int aWidth, int aHeight) {
 }
 
 void TMainFormTavlek::LoadSettings() {
-  const TStoredSettings s = TStoredSettings::Read(*fSettings);
+  fStoredSettings = TStoredSettings::Read(*fSettings);
+  const TStoredSettings &s = fStoredSettings;
   if (!s.KeyFound()) {
     edtStopTime->setTime(QTime(18, 0));
     return;
