@@ -8,6 +8,7 @@
 #include "InstanceLock.h"
 #include "LauncherActions.h"
 #include "MainForm.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -54,6 +55,8 @@ int main(int argc, char **argv) {
 
   int exitCode = 0;
   try {
+    // A termination signal closes the window through its close path (from the main loop).
+    TTerminationSignals terminationSignals;
     TMainFormDeps deps;
     deps.Args = args;
     TMainFormTavlek mainForm(std::move(deps));
@@ -69,6 +72,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "monitor hand-off unavailable: %s\n", qPrintable(error));
     }
 
+    QObject::connect(&terminationSignals, &TTerminationSignals::Received, &mainForm,
+                     &TMainFormTavlek::CloseBySignal);
     mainForm.show();
     exitCode = app.exec();
   } catch (const std::exception &e) {

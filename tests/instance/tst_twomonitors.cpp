@@ -8,9 +8,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -64,7 +67,7 @@ class TestTwoMonitors : public QObject {
     return ok;
   }
 
-  QProcess *Start(QStringList aArgs) {
+  QProcess *Start(QStringList aArgs, bool aDefault = true) {
     auto *p = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", fDisplay);
@@ -74,7 +77,8 @@ class TestTwoMonitors : public QObject {
     env.insert("XDG_CONFIG_HOME", fRoot.filePath("config"));
     env.insert("HOME", fRoot.filePath("home"));
     p->setProcessEnvironment(env);
-    aArgs.prepend("/DEFAULT");
+    if (aDefault)
+      aArgs.prepend("/DEFAULT");
     p->start(FENWO_EXE, aArgs);
     p->waitForStarted(10000);
     fProcesses << p;
@@ -98,6 +102,48 @@ class TestTwoMonitors : public QObject {
       aPos = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
     return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
            state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+
+  void WriteSettings(const QByteArray &aLines) {
+    QFile ini(fRoot.filePath("config/Tavlek.conf"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[General]\nEndTimeSet=0\n" + aLines);
+  }
+
+  QSettings::SettingsMap StoredSettings() {
+    QSettings ini(fRoot.filePath("config/Tavlek.conf"), QSettings::IniFormat);
+    QSettings::SettingsMap map;
+    for (const QString &key : ini.allKeys())
+      map.insert(key, ini.value(key));
+    return map;
+  }
+
+  // Starts the program with its stored settings and answers its window's client position.
+  QProcess *StartWithSettings(QString &aWindow, QPoint &aPos) {
+    QProcess *p = Start({}, false);
+    const auto found = [&] {
+      const QStringList windows = Windows(p->processId());
+      if (windows.isEmpty())
+        return false;
+      aWindow = windows.at(0);
+      MaximisedAt(aWindow, aPos);
+      return true;
+    };
+    if (!QTest::qWaitFor(found, 20000))
+      aWindow.clear();
+    return p;
+  }
+
+  QPoint PosOf(const QString &aWindow) {
+    QPoint pos;
+    MaximisedAt(aWindow, pos);
+    return pos;
+  }
+
+  void EndBySignal(QProcess *aProcess) {
+    ::kill(static_cast<pid_t>(aProcess->processId()), SIGTERM);
+    QVERIFY(aProcess->waitForFinished(20000));
+    QCOMPARE(aProcess->exitCode(), 0);
   }
 
   void HandOff(const QString &aNumber) {
@@ -191,6 +237,42 @@ private slots:
     QVERIFY(MaximisedAt(window, pos));
     QVERIFY(pos.x() < 1280);
     QCOMPARE(first->state(), QProcess::Running);
+  }
+
+  // The monitor of the window is stored with the settings, and a start without a stored
+  // place opens on that monitor, at the design place relative to its corner.
+  void monitorIndexWrittenAndApplied() {
+    QString window;
+    QPoint pos;
+    // Saved while on the second monitor only: index 1.
+    WriteSettings("SaveSettings=1\nMonitorIndx=0\nAppLeft=1400\nAppTop=100\n");
+    QProcess *p = StartWithSettings(window, pos);
+    QVERIFY(!window.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((pos = PosOf(window)).x() >= 1400 && pos.x() < 1430, 10000);
+    QVERIFY(pos.y() >= 100 && pos.y() < 150);
+    EndBySignal(p);
+    QCOMPARE(StoredSettings().value("MonitorIndx").toString(), QString("1"));
+    QCOMPARE(StoredSettings().value("AppLeft").toString(), QString("1400"));
+
+    // Applied: shifted by the second monitor's corner (1280,0) from the design place.
+    WriteSettings("MonitorIndx=1\n");
+    p = StartWithSettings(window, pos);
+    QVERIFY(!window.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((pos = PosOf(window)).x() >= 1360 && pos.x() < 1390, 10000);
+    QVERIFY2(pos.y() >= 83 && pos.y() < 133, qPrintable(QString::number(pos.y())));
+    EndBySignal(p);
+
+    // Moved where no monitor is (below the smaller second one) and saved: the stored
+    // index stays as it was.
+    WriteSettings("SaveSettings=1\nMonitorIndx=0\nAppLeft=1400\nAppTop=100\n");
+    p = StartWithSettings(window, pos);
+    QVERIFY(!window.isEmpty());
+    QVERIFY(Run("xdotool", {"windowmove", window, "1400", "800"}));
+    QTRY_VERIFY_WITH_TIMEOUT(PosOf(window).y() >= 800, 10000);
+    EndBySignal(p);
+    const QSettings::SettingsMap stored = StoredSettings();
+    QVERIFY2(stored.value("AppTop").toInt() >= 768, qPrintable(stored.value("AppTop").toString()));
+    QCOMPARE(stored.value("MonitorIndx").toString(), QString("0"));
   }
 };
 
