@@ -32,6 +32,8 @@ std::optional<int> TakeInstanceOrHandOff(TInstanceLock &aLock, const QStringList
   case THandOffOutcome::NobodyListens:
     return std::nullopt;
   case THandOffOutcome::Refused:
+    std::fprintf(stderr, "monitor hand-off: the running instance refused the record\n");
+    return 2;
   case THandOffOutcome::NoAnswer:
     break;
   }

@@ -57,8 +57,6 @@ THandOffDelivery DeliverHandOff(const QString &aSocketPath, quint64 aKind,
     const THandOffSendResult sent = SendHandOff(aSocketPath, aKind, aPayload, left);
     if (sent.Answer) {
       delivery.Outcome = *sent.Answer == 1 ? THandOffOutcome::Delivered : THandOffOutcome::Refused;
-      if (*sent.Answer != 1)
-        delivery.Error = QStringLiteral("the running instance refused the record");
       return delivery;
     }
     delivery.Error = sent.Error;
