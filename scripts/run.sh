@@ -32,7 +32,8 @@ wm_ready() {
 if [ "$virtual" = 1 ]; then
   export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)
+    # One per virtual server: an instance there is not the one of another session.
+    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)-${DISPLAY#:}
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   fi
   wm_pid=""
