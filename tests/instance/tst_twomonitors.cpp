@@ -14,6 +14,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -91,8 +93,8 @@ class TestTwoMonitors : public QObject {
     return out.split('\n', Qt::SkipEmptyParts);
   }
 
-  // The window's frame position and whether the window manager keeps it maximised.
-  bool MaximisedAt(const QString &aWindow, QPoint &aPos) {
+  // The window's position and size, and whether the window manager keeps it maximised.
+  bool MaximisedAt(const QString &aWindow, QPoint &aPos, QSize *aSize = nullptr) {
     QString state, geometry;
     Run("xprop", {"-id", aWindow, "_NET_WM_STATE"}, &state);
     Run("xdotool", {"getwindowgeometry", aWindow}, &geometry);
@@ -100,6 +102,9 @@ class TestTwoMonitors : public QObject {
         QRegularExpression("Position: (-?\\d+),(-?\\d+)").match(geometry);
     if (m.hasMatch())
       aPos = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    const QRegularExpressionMatch g = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    if (aSize && g.hasMatch())
+      *aSize = QSize(g.captured(1).toInt(), g.captured(2).toInt());
     return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
            state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
   }
@@ -144,6 +149,26 @@ class TestTwoMonitors : public QObject {
     ::kill(static_cast<pid_t>(aProcess->processId()), SIGTERM);
     QVERIFY(aProcess->waitForFinished(20000));
     QCOMPARE(aProcess->exitCode(), 0);
+  }
+
+  // Asks the window manager to un-maximise the window, as its title-bar button does.
+  bool UnMaximise(const QString &aWindow) {
+    Display *display = XOpenDisplay(fDisplay.toLatin1().constData());
+    if (!display)
+      return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(aWindow.toULong());
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0; // remove
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // from an application
+    const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+    return sent != 0;
   }
 
   void HandOff(const QString &aNumber) {
@@ -224,6 +249,9 @@ private slots:
              qPrintable(text));
 
     QPoint pos;
+    QSize normalSize;
+    QVERIFY(!MaximisedAt(window, pos, &normalSize));
+    QVERIFY(normalSize.isValid());
     HandOff("01");
     QTRY_VERIFY_WITH_TIMEOUT(MaximisedAt(window, pos) && pos.x() >= 1280, 10000);
 
@@ -237,6 +265,14 @@ private slots:
     QVERIFY(MaximisedAt(window, pos));
     QVERIFY(pos.x() < 1280);
     QCOMPARE(first->state(), QProcess::Running);
+
+    // Un-maximised, the window has its size from before the hand-offs, whole on monitor 1.
+    QVERIFY(UnMaximise(window));
+    QSize size;
+    QTRY_VERIFY_WITH_TIMEOUT(!MaximisedAt(window, pos, &size), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT((MaximisedAt(window, pos, &size), size), normalSize, 5000);
+    QVERIFY2(QRect(0, 0, 1280, 1024).contains(QRect(pos, size)),
+             qPrintable(QString("%1,%2 %3x%4").arg(pos.x()).arg(pos.y()).arg(size.width()).arg(size.height())));
   }
 
   // The monitor of the window is stored with the settings, and a start without a stored
