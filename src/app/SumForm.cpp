@@ -397,9 +397,13 @@ void TSummaryForm::btnSaveDBClick() { ManageSelectedRows(true); }
 void TSummaryForm::ManageSelectedRows(bool aToDB) {
   const bool dbMode = tsMode->isChecked();
   TSumArr &shown = dbMode ? fSumArrSQL : fSumArr;
-  // The grid was filled from the list shown: its rows name positions in that list.
-  if (fModel->Records().size() != shown.size())
+  // The grid's rows name positions in the list it was filled from, which is the list
+  // shown; should they ever differ, show the list again rather than act on a guess.
+  if (fModel->Records().size() != shown.size()) {
     LoadFromSummArr(shown);
+    UpdatePopupMenu();
+    return;
+  }
   const QList<int> checked = fModel->CheckedListIndexes();
   if (checked.isEmpty()) {
     fPrompt.MessageBox(this, QStringLiteral("No data"), QStringLiteral("No selected data!"),
