@@ -29,7 +29,7 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
 void TImage::PictureChanged(const QRect &aRect) {
   if (aRect.isEmpty())
     return;
-  fPending |= aRect;
+  fPending += aRect;
   if (!fRefresh.isActive())
     fRefresh.start();
 }
@@ -37,20 +37,28 @@ void TImage::PictureChanged(const QRect &aRect) {
 void TImage::ShowPendingChanges() {
   if (!fPending.isEmpty())
     update(fPending);
-  fPending = QRect();
+  fPending = QRegion();
 }
 
 void TImage::paintEvent(QPaintEvent *aEvent) {
   QPainter p(this);
-  const QRect r = aEvent->rect();
-  p.fillRect(r, palette().color(QPalette::Window));
-  if (!fPicture.isNull())
-    p.drawImage(r.topLeft(), fPicture, r);
+  // Each pixel is written once: the picture where it reaches, the background beyond it.
+  const QRegion area = aEvent->region();
+  const QRegion onPicture = area & QRect(QPoint(0, 0), fPicture.size());
+  for (const QRect &r : area - onPicture)
+    p.fillRect(r, palette().color(QPalette::Window));
+  if (!fPicture.isNull()) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : onPicture)
+      p.drawImage(r.topLeft(), fPicture, r);
+  }
 }
 
 void TImage::contextMenuEvent(QContextMenuEvent *aEvent) {
-  // Without a menu the click is still taken here, so no parent shows one instead.
+  // Without a menu the click is still taken here, so no parent shows one instead. A
+  // right click on one of the controls that lie on the canvas reaches here too; the menu
+  // belongs to the bare canvas only.
   aEvent->accept();
-  if (fPopupMenu)
+  if (fPopupMenu && !childAt(aEvent->pos()))
     fPopupMenu->popup(aEvent->globalPos());
 }

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,7 +22,8 @@ public:
 
   // The picture changed inside aRect (picture pixels). Changes are gathered and shown
   // together about every RefreshInterval ms, so drawing point by point does not repaint
-  // the window for every point.
+  // the window for every point. They are kept as a region, not one bounding box: a
+  // diagonal line repaints the band along it, not the box around it and every panel in it.
   void PictureChanged(const QRect &aRect);
   static constexpr int RefreshInterval = 16;
 
@@ -38,6 +40,6 @@ private:
 
   QImage fPicture;
   QMenu *fPopupMenu = nullptr;
-  QRect fPending;
+  QRegion fPending;
   QTimer fRefresh;
 };
