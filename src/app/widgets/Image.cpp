@@ -29,15 +29,32 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
 void TImage::PictureChanged(const QRect &aRect) {
   if (aRect.isEmpty())
     return;
-  fPending += aRect;
+  auto area = [](const QRect &r) { return static_cast<qint64>(r.width()) * r.height(); };
+  int best = -1;
+  qint64 bestWaste = 0;
+  for (int i = 0; i < fPendingCount; ++i) {
+    // What joining costs beyond painting both boxes apart.
+    const qint64 waste = area(fPending[i] | aRect) - area(fPending[i]) - area(aRect);
+    if (best < 0 || waste < bestWaste) {
+      best = i;
+      bestWaste = waste;
+    }
+  }
+  if (best >= 0 && (bestWaste <= 0 || fPendingCount == MaxPending))
+    fPending[best] |= aRect;
+  else
+    fPending[fPendingCount++] = aRect;
   if (!fRefresh.isActive())
     fRefresh.start();
 }
 
 void TImage::ShowPendingChanges() {
-  if (!fPending.isEmpty())
-    update(fPending);
-  fPending = QRegion();
+  QRegion changed;
+  for (int i = 0; i < fPendingCount; ++i)
+    changed += fPending[i];
+  fPendingCount = 0;
+  if (!changed.isEmpty())
+    update(changed);
 }
 
 void TImage::paintEvent(QPaintEvent *aEvent) {
