@@ -336,6 +336,32 @@ int main(int argc, char **argv) {
               "FillRect %.2f heap allocations/point\n",
               double(drawNs) / kPoints / 1000, double(fillBefore - drawBefore) / kPoints,
               double(gAllocMain - fillBefore) / kPoints);
+  // The shapes of a 1,000-point move with the default pen (1..255) and the wave pen,
+  // drawn on the canvas alone: the pen grows to 255 pixels, so a circle reaches up to
+  // about 510 pixels across.
+  {
+    const int penWidth = color.Size();
+    int size = 2;
+    bool grow = true;
+    clock.restart();
+    for (int i = 0; i < kPoints; ++i) {
+      canvas.SetPenWidth(penWidth);
+      size += grow ? 1 : -1;
+      if (grow && size >= 255)
+        grow = false;
+      else if (!grow && size <= 1)
+        grow = true;
+      if (size % 2 == 0)
+        canvas.SetPenWidth(size);
+      const int r = size / 2;
+      const int x = 10 + i, y = 60 + i * 150 / kPoints;
+      canvas.Ellipse(x - r, y - r, x + r, y + r);
+      canvas.TakeDirtyRect();
+    }
+    std::printf("canvas alone, default pen 1..255 (wave, pen width %d at odd sizes): %.1f "
+                "us/point\n",
+                penWidth, double(clock.nsecsElapsed()) / kPoints / 1000);
+  }
   w.close();
   return 0;
 }
