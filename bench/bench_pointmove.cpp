@@ -1,9 +1,9 @@
 // One pointer move of 1,000 points under a real X server (run it with DISPLAY set, e.g.
-// under Xvfb):
+// under Xvfb), with the pen sizes 1..12 and with the program's default 1..255:
 //  (a) the cost per point of the full point step as the program runs it: the worker hands
 //      each point to the main thread, which steps the colour, draws on the canvas of a
 //      real main window shown on screen, moves the pointer through XTest and marks the
-//      canvas for its next repaint;
+//      canvas for its next repaint; the time runs until the last repaint is done;
 //  (b) the floor: the same number of blocking hand-overs that only send the XTest motion;
 //  (c) their ratio.
 // Also: heap allocations per point (main thread and all threads), canvas repaints during
@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <pthread.h>
 #include <vector>
 
@@ -107,6 +109,7 @@ public:
   void CopyChangeColor(TChangeColor *f, TChangeColor *t) override { fW.CopyChangeColor(f, t); }
   void SetColorControls(bool aExt) override { fW.SetColorControls(aExt); }
   void RemoveCanvasPopup() override { fW.ImgMain->SetPopupMenu(nullptr); }
+  bool PointerOnBareCanvas(const TPoint &) override { return true; }
   void CanvasChanged(const QRect &r) override { fW.ImgMain->PictureChanged(r); }
 
 private:
@@ -116,9 +119,16 @@ private:
 class TPaintCounter : public QObject {
 public:
   int Paints = 0;
+  long long Pixels = 0; // the area of every repaint of the canvas, summed
+  std::function<void()> OnPaint;
   bool eventFilter(QObject *, QEvent *e) override {
-    if (e->type() == QEvent::Paint)
+    if (e->type() == QEvent::Paint) {
       ++Paints;
+      for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+        Pixels += static_cast<long long>(r.width()) * r.height();
+      if (OnPaint)
+        OnPaint();
+    }
     return false;
   }
 };
@@ -151,6 +161,7 @@ struct TFigures {
   double MainAllocsPerPoint = 0;
   double AllAllocsPerPoint = 0;
   int Paints = 0;
+  long long PaintedPixels = 0;
 };
 
 TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRow) {
@@ -166,17 +177,29 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   QEventLoop loop;
   QObject::connect(worker, &TDrawPointsLineThread::Terminated, &loop, &QEventLoop::quit);
   loop.exec();
+  if (aGraph) {
+    // The move counts until its last drawing is on the screen: wait (without spinning)
+    // for the canvas's coalesced repaint, and let it finish before the clock stops.
+    const int paintsBefore = paints.Paints;
+    QEventLoop settle;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &settle, &QEventLoop::quit);
+    limit.start(1000);
+    paints.OnPaint = [&] {
+      if (paints.Paints > paintsBefore)
+        QTimer::singleShot(0, &settle, &QEventLoop::quit);
+    };
+    settle.exec();
+    paints.OnPaint = nullptr;
+  }
   const qint64 ns = clock.nsecsElapsed();
   TFigures f;
   f.NsPerPoint = double(ns) / kPoints;
   f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
-  // Let the last coalesced repaint land, then count.
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 3 * TImage::RefreshInterval)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   f.Paints = paints.Paints;
+  f.PaintedPixels = paints.Pixels;
   w.ImgMain->removeEventFilter(&paints);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return f;
@@ -235,37 +258,46 @@ int main(int argc, char **argv) {
   w.cbShape->setCurrentIndex(0); // "Fill Circle"
   w.fSizeRow.chkChange->setChecked(true);
   TChangeColor &color = *w.ChangeColor();
-  color.SizeFrom = 1;
-  color.SizeTo = 12;
-  color.SetSize(4);
   TWindowHost host(w);
 
   std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen\n", kPoints,
               w.ImgMain->width(), w.ImgMain->height());
   // Warm-up: first use of the picture, the X connection and the event paths.
+  color.SizeFrom = 1;
+  color.SizeTo = 12;
   RunFullMove(w, host, true, 40);
   RunFloor(w);
-  constexpr int kRuns = 5;
-  std::vector<double> full, pointerOnly, floor, ratio;
   TFigures lastFull, lastFloor;
-  for (int run = 0; run < kRuns; ++run) {
-    lastFull = RunFullMove(w, host, true, 60 + 20 * run);
-    const TFigures moveOnly = RunFullMove(w, host, false, 60 + 20 * run);
-    lastFloor = RunFloor(w);
-    full.push_back(lastFull.NsPerPoint);
-    pointerOnly.push_back(moveOnly.NsPerPoint);
-    floor.push_back(lastFloor.NsPerPoint);
-    ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
-    std::printf("run %d: (a) full point step %.1f us/point, repaints %d | DemoGraph off %.1f "
-                "us/point | (b) floor %.1f us/point | (c) ratio %.2f\n",
-                run + 1, lastFull.NsPerPoint / 1000, lastFull.Paints,
-                moveOnly.NsPerPoint / 1000, lastFloor.NsPerPoint / 1000,
-                lastFull.NsPerPoint / lastFloor.NsPerPoint);
+  // The pen of the earlier figures (1..12), then the program's default pen (1..255), with
+  // "Fill Circle" and the wave pen in both.
+  for (const int sizeTo : {12, 255}) {
+    constexpr int kRuns = 5;
+    std::vector<double> full, pointerOnly, floor, ratio;
+    std::printf("pen sizes 1..%d, \"Fill Circle\", wave pen:\n", sizeTo);
+    for (int run = 0; run < kRuns; ++run) {
+      color.SizeFrom = 1;
+      color.SizeTo = static_cast<std::int16_t>(sizeTo);
+      color.SetSize(4);
+      w.SetLastPenSize(2);
+      w.SetIncreaseWave(true);
+      lastFull = RunFullMove(w, host, true, 60 + 20 * run);
+      const TFigures moveOnly = RunFullMove(w, host, false, 60 + 20 * run);
+      lastFloor = RunFloor(w);
+      full.push_back(lastFull.NsPerPoint);
+      pointerOnly.push_back(moveOnly.NsPerPoint);
+      floor.push_back(lastFloor.NsPerPoint);
+      ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
+      std::printf("run %d: (a) full point step %.1f us/point, repaints %d (%.2f Mpixels) | "
+                  "DemoGraph off %.1f us/point | (b) floor %.1f us/point | (c) ratio %.2f\n",
+                  run + 1, lastFull.NsPerPoint / 1000, lastFull.Paints,
+                  lastFull.PaintedPixels / 1e6, moveOnly.NsPerPoint / 1000,
+                  lastFloor.NsPerPoint / 1000, lastFull.NsPerPoint / lastFloor.NsPerPoint);
+    }
+    std::printf("median, pen 1..%d: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f  "
+                "(DemoGraph off %.1f us/point)\n",
+                sizeTo, Median(full) / 1000, Median(floor) / 1000, Median(ratio),
+                Median(pointerOnly) / 1000);
   }
-  std::printf("median: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f  (DemoGraph off "
-              "%.1f us/point)\n",
-              Median(full) / 1000, Median(floor) / 1000, Median(ratio),
-              Median(pointerOnly) / 1000);
   std::printf("heap allocations per point, last run: (a) main thread %.2f, all threads %.2f; "
               "(b) main thread %.2f, all threads %.2f\n",
               lastFull.MainAllocsPerPoint, lastFull.AllAllocsPerPoint,
@@ -304,6 +336,32 @@ int main(int argc, char **argv) {
               "FillRect %.2f heap allocations/point\n",
               double(drawNs) / kPoints / 1000, double(fillBefore - drawBefore) / kPoints,
               double(gAllocMain - fillBefore) / kPoints);
+  // The shapes of a 1,000-point move with the default pen (1..255) and the wave pen,
+  // drawn on the canvas alone: the pen grows to 255 pixels, so a circle reaches up to
+  // about 510 pixels across.
+  {
+    const int penWidth = color.Size();
+    int size = 2;
+    bool grow = true;
+    clock.restart();
+    for (int i = 0; i < kPoints; ++i) {
+      canvas.SetPenWidth(penWidth);
+      size += grow ? 1 : -1;
+      if (grow && size >= 255)
+        grow = false;
+      else if (!grow && size <= 1)
+        grow = true;
+      if (size % 2 == 0)
+        canvas.SetPenWidth(size);
+      const int r = size / 2;
+      const int x = 10 + i, y = 60 + i * 150 / kPoints;
+      canvas.Ellipse(x - r, y - r, x + r, y + r);
+      canvas.TakeDirtyRect();
+    }
+    std::printf("canvas alone, default pen 1..255 (wave, pen width %d at odd sizes): %.1f "
+                "us/point\n",
+                penWidth, double(clock.nsecsElapsed()) / kPoints / 1000);
+  }
   w.close();
   return 0;
 }

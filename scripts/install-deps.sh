@@ -9,7 +9,7 @@ packages=(
   libx11-dev libxtst-dev libxss-dev
   xvfb xauth openbox x11-utils xdotool xclip
   desktop-file-utils sqlite3
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #include "MarkerImage.h"
 #include "PixelFont.h"
 #include "Random.h"
+#include "SpinEdit.h"
+#include "TimeEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +97,7 @@ void TMainFormTavlek::CreateControls() {
   connect(tmrSetPos, &QTimer::timeout, this, &TMainFormTavlek::tmrSetPosTimer);
 
   CreateWorkerSupport();
+  FitCaptions();
 
   move(kDesignLeft, kDesignTop);
   resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height());
@@ -182,12 +185,14 @@ void TMainFormTavlek::CreateOptionPanel() {
   lblInterval->move(13, 9);
   lblInterval->adjustSize();
 
-  seInterval = new QSpinBox(pnlOption);
+  auto *interval = new TSpinEdit(pnlOption);
+  seInterval = interval;
   seInterval->setObjectName(QStringLiteral("seInterval"));
   seInterval->setGeometry(78, 7, 39, 22);
   seInterval->setRange(1, 300);
   seInterval->setValue(80);
-  connect(seInterval, &QSpinBox::valueChanged, this, &TMainFormTavlek::seIntervalChange);
+  // Every edit counts, also a text that is not (yet) a number: it reads as the minimum.
+  connect(interval, &TSpinEdit::TextChanged, this, &TMainFormTavlek::seIntervalChange);
 
   chkStopTime = new QCheckBox(QStringLiteral("Stop Time:"), pnlOption);
   chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
@@ -200,10 +205,13 @@ void TMainFormTavlek::CreateOptionPanel() {
   chkStopTime->adjustSize();
   connect(chkStopTime, &QCheckBox::toggled, this, &TMainFormTavlek::chkStopTimeClick);
 
-  edtStopTime = new QTimeEdit(pnlOption);
+  edtStopTime = new TTimeEdit(pnlOption);
   edtStopTime->setObjectName(QStringLiteral("edtStopTime"));
   edtStopTime->setGeometry(188, 7, 46, 21);
   edtStopTime->setDisplayFormat(QStringLiteral("HH:mm"));
+  // The time of start-up, to the minute.
+  const QTime startUp = fClock->Now().time();
+  edtStopTime->setTime(QTime(startUp.hour(), startUp.minute()));
   edtStopTime->setButtonSymbols(QAbstractSpinBox::NoButtons);
 
   lblDuration = new QLabel(QStringLiteral("Duration:"), pnlOption);

@@ -203,6 +203,8 @@ private:
   void CreateMenus();
   void CreateOptionPanel();
   void FormResize();
+  // Fonts of the captions picked so each text fits its design place (MainFormCaptions.cpp).
+  void FitCaptions();
 
   // Run control (MainFormRun.cpp).
   void btnSetMPosClick();

@@ -271,12 +271,16 @@ void TMainFormTavlek::CreateGraphPanel() {
     named(row.lblRange, "lbl", "Range");
     row.lblRange->setFont(labelFont);
     row.lblRange->setPalette(labelPalette);
+    // On the panel's button-face background a label would take ButtonText; the row's
+    // colour is its WindowText.
+    row.lblRange->setForegroundRole(QPalette::WindowText);
     row.lblRange->setToolTip(d.RangeHint);
     row.lblRange->adjustSize();
     row.lblPosition = MakeLabel(row.pnlRange, "", Num(d.DesignValue), 303, 5);
     named(row.lblPosition, "lbl", "Position");
     row.lblPosition->setFont(labelFont);
     row.lblPosition->setPalette(labelPalette);
+    row.lblPosition->setForegroundRole(QPalette::WindowText);
     row.lblPosition->setToolTip(d.PositionHint);
     row.lblPosition->adjustSize();
 

@@ -4,6 +4,7 @@
 #include "DrawLineThread.h"
 #include "Image.h"
 #include "Random.h"
+#include "SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,8 +31,13 @@ bool SplitHourMinute(const QString &aEntry, int &aHour, int &aMinute) {
     return false;
   bool okHour = false;
   bool okMinute = false;
-  aHour = aEntry.left(colon).toInt(&okHour);
-  aMinute = aEntry.mid(colon + 1).toInt(&okMinute);
+  const QString hourText = aEntry.left(colon);
+  const QString minuteText = aEntry.mid(colon + 1);
+  // Whole numbers only: toInt would also take blanks around the digits.
+  if (hourText != hourText.trimmed() || minuteText != minuteText.trimmed())
+    return false;
+  aHour = hourText.toInt(&okHour);
+  aMinute = minuteText.toInt(&okMinute);
   return okHour && okMinute;
 }
 
@@ -191,7 +197,7 @@ void TMainFormTavlek::tmrSetPosTimer() {
 }
 
 void TMainFormTavlek::seIntervalChange() {
-  const int ms = seInterval->value() * 1000;
+  const int ms = static_cast<TSpinEdit *>(seInterval)->TextValue() * 1000;
   if (ms > 0) {
     tmrSetPos->setInterval(ms); // restarts a running timer: the next tick is a full interval away
   } else {

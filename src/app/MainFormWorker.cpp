@@ -36,6 +36,12 @@ public:
   }
   void SetColorControls(bool aExt) override { fForm->SetColorControls(aExt); }
   void RemoveCanvasPopup() override { fForm->ImgMain->SetPopupMenu(nullptr); }
+  bool PointerOnBareCanvas(const TPoint &aScreenPoint) override {
+    TImage *canvas = fForm->ImgMain;
+    const QPoint local = canvas->mapFromGlobal(QPoint(aScreenPoint.X, aScreenPoint.Y));
+    // Off the canvas is the frame, the title or the menu bar; on it, a child is a control.
+    return canvas->isVisible() && canvas->rect().contains(local) && !canvas->childAt(local);
+  }
   void CanvasChanged(const QRect &aRect) override { fForm->ImgMain->PictureChanged(aRect); }
 
   // Workers launched from this window and not yet waited for (freed ones read null).

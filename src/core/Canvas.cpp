@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -86,13 +87,29 @@ void TCanvas::FillSpan(int aY, int aLeft, int aRight, QRgb aRgb) {
     for (int x = aLeft; x <= aRight; ++x)
       fImage->setPixel(x, aY, aRgb);
   }
-  MarkDirty(QRect(aLeft, aY, aRight - aLeft + 1, 1));
+  // The changed area is marked once per shape by the caller, not once per span.
+  fSpanLeft = std::min(fSpanLeft, aLeft);
+  fSpanRight = std::max(fSpanRight, aRight);
+  fSpanTop = std::min(fSpanTop, aY);
+  fSpanBottom = std::max(fSpanBottom, aY);
+}
+
+void TCanvas::BeginShape() {
+  fSpanLeft = fSpanTop = std::numeric_limits<int>::max();
+  fSpanRight = fSpanBottom = std::numeric_limits<int>::min();
+}
+
+void TCanvas::EndShape() {
+  if (fSpanLeft <= fSpanRight && fSpanTop <= fSpanBottom)
+    MarkDirty(QRect(QPoint(fSpanLeft, fSpanTop), QPoint(fSpanRight, fSpanBottom)));
 }
 
 void TCanvas::FillPixels(const QRect &aRect, QRgb aRgb) {
   const QRect area = aRect & fImage->rect();
+  BeginShape();
   for (int row = area.top(); row <= area.bottom(); ++row)
     FillSpan(row, area.left(), area.right(), aRgb);
+  EndShape();
 }
 
 void TCanvas::DrawRounded(double aCx, double aCy, double aHx, double aHy, double aRx,
@@ -111,6 +128,7 @@ void TCanvas::DrawRounded(double aCx, double aCy, double aHx, double aHy, double
 
   const int top = static_cast<int>(std::ceil(aCy - oHy - kEps));
   const int bottom = static_cast<int>(std::floor(aCy + oHy + kEps));
+  BeginShape();
   for (int y = std::max(top, 0); y <= std::min(bottom, fImage->height() - 1); ++y) {
     const double dy = std::abs(y - aCy);
     const double outer = HalfWidthAt(dy, oHx, oHy, oRx, oRy);
@@ -130,6 +148,7 @@ void TCanvas::DrawRounded(double aCx, double aCy, double aHx, double aHy, double
       FillSpan(y, innerLeft, innerRight, fBrushRgb);
     FillSpan(y, innerRight + 1, right, fPenRgb);
   }
+  EndShape();
 }
 
 void TCanvas::Ellipse(int aLeft, int aTop, int aRight, int aBottom) {

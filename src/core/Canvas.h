@@ -59,6 +59,9 @@ private:
   // Writes aRgb into the part of aRect that lies on the picture.
   void FillPixels(const QRect &aRect, QRgb aRgb);
   void FillSpan(int aY, int aLeft, int aRight, QRgb aRgb);
+  // The spans of one shape are gathered between these two, then marked changed at once.
+  void BeginShape();
+  void EndShape();
 
   QImage *fImage;
   TColor fPenColor = clBlack;
@@ -68,4 +71,5 @@ private:
   QRgb fPenRgb = 0xFF000000;
   QRgb fBrushRgb = 0xFFFFFFFF;
   QRect fDirty;
+  int fSpanLeft = 0, fSpanTop = 0, fSpanRight = -1, fSpanBottom = -1;
 };

@@ -23,6 +23,9 @@ public:
   virtual void SetColorControls(bool aExt) = 0;
   // Click step: no context menu on the canvas.
   virtual void RemoveCanvasPopup() = 0;
+  // Whether the pointer, put at aScreenPoint (the units of SetCursorPos), stands on the
+  // bare canvas. A click anywhere else would work the program's own controls.
+  virtual bool PointerOnBareCanvas(const TPoint &aScreenPoint) = 0;
   // The picture changed inside aRect; the canvas widget repaints it at its own pace.
   virtual void CanvasChanged(const QRect &aRect) = 0;
 };

@@ -110,7 +110,11 @@ void TDrawPointsLineThread::DrawLineByPoint() {
     b = selected == RandomShapeIndex ? RandomRange(0, 5) : selected;
   });
 
-  auto pointStep = [this, &x, &y, &b, &r] {
+  // Where the pointer was put last; before the first point it is still at the start.
+  TPoint pointerAt{};
+  bool pointerMoved = false;
+
+  auto pointStep = [this, &x, &y, &b, &r, &pointerAt, &pointerMoved] {
     if (fGraphMode) {
       fChangeColor->IncColor();
       fCanvas->SetPenColor(fChangeColor->CurrentColor());
@@ -143,7 +147,9 @@ void TDrawPointsLineThread::DrawLineByPoint() {
         fHost->CanvasChanged(changed);
     }
     const TPoint corner = fHost->WindowTopLeft();
-    fHost->Pointer().SetCursorPos(corner.X + x, corner.Y + y);
+    pointerAt = TPoint{corner.X + x, corner.Y + y};
+    pointerMoved = true;
+    fHost->Pointer().SetCursorPos(pointerAt.X, pointerAt.Y);
     fEndPoint = TPoint{x, y};
   };
 
@@ -183,8 +189,18 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   default:
     return;
   }
-  Synchronize([this, MDown, MUp] {
+  Synchronize([this, MDown, MUp, pointerAt, pointerMoved] {
     fHost->RemoveCanvasPopup();
+    TPoint at = pointerAt;
+    if (!pointerMoved) {
+      const TPoint corner = fHost->WindowTopLeft();
+      at = TPoint{corner.X + fStartPoint.X, corner.Y + fStartPoint.Y};
+    }
+    // The click is for the canvas only: over one of the window's own controls (a box, the
+    // interval, the menus, the start button) it would change the user's settings or end
+    // the run, so it is left out there. The move still counts.
+    if (!fHost->PointerOnBareCanvas(at))
+      return;
     fHost->Pointer().mouse_event(MDown);
     fHost->Pointer().mouse_event(MUp);
   });

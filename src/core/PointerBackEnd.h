@@ -13,7 +13,8 @@ inline constexpr std::uint32_t MOUSEEVENTF_RIGHTUP = 0x0010;
 class IPointerBackEnd {
 public:
   virtual ~IPointerBackEnd() = default;
-  // Puts the pointer at a position in screen pixels.
+  // Puts the pointer at a position in the desktop's logical pixels (the units of the
+  // window geometry that Qt reports); each back end maps them to its own device units.
   virtual void SetCursorPos(int aX, int aY) = 0;
   // Presses and/or releases buttons where the pointer is; aFlags is a combination of
   // the MOUSEEVENTF_* values above.

@@ -1,6 +1,7 @@
 #include "DBMod.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -161,7 +162,71 @@ bool TDatMod::OpenConnection() {
   return db.open();
 }
 
+namespace {
+
+// What a first opening may create: the database folder with any missing parents, and the
+// file. Taken before the opening, so that a failed one can take back what it made.
+struct TCreated {
+  QString FirstMissingFolder; // the outermost folder that did not exist, or empty
+  QString File;               // the file, when it did not exist
+};
+
+TCreated NotYetThere(const QString &aFolder, const QString &aFile) {
+  TCreated created;
+  if (aFolder.isEmpty())
+    return created;
+  QString folder = QDir::cleanPath(aFolder);
+  while (!folder.isEmpty() && !QFileInfo::exists(folder)) {
+    created.FirstMissingFolder = folder;
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder)
+      break;
+    folder = parent;
+  }
+  if (!QFileInfo::exists(aFile))
+    created.File = aFile;
+  return created;
+}
+
+// Removes the file (with a journal SQLite may have left) and the folders, innermost first,
+// that the failed opening made; a folder that is not empty stays.
+void TakeBack(const TCreated &aCreated, const QString &aFolder) {
+  // Only an empty file: one that holds anything came from another opening meanwhile.
+  if (!aCreated.File.isEmpty() && QFileInfo(aCreated.File).size() == 0) {
+    QFile::remove(aCreated.File);
+    QFile::remove(aCreated.File + QStringLiteral("-journal"));
+  }
+  if (aCreated.FirstMissingFolder.isEmpty())
+    return;
+  QString folder = QDir::cleanPath(aFolder);
+  const QString last = aCreated.FirstMissingFolder;
+  for (;;) {
+    if (!QDir().rmdir(folder) || folder == last)
+      break;
+    folder = QFileInfo(folder).path();
+  }
+}
+
+} // namespace
+
 bool TDatMod::TavlekDB_Ready(bool CreateIfNotExist) {
+  const QString folder = FolderPath();
+  const TCreated created = NotYetThere(folder, FilePath());
+  const bool ready = ReadyOrFail(CreateIfNotExist);
+  if (!ready) {
+    // A first opening that failed (a full disk, a folder without write access) leaves
+    // nothing behind, so the next one starts afresh rather than from an empty file.
+    {
+      QSqlDatabase db = Connection();
+      if (db.isOpen())
+        db.close();
+    }
+    TakeBack(created, folder);
+  }
+  return ready;
+}
+
+bool TDatMod::ReadyOrFail(bool CreateIfNotExist) {
   try {
     if (!OpenConnection())
       return false;

@@ -54,6 +54,8 @@ private:
   QSqlDatabase Connection() const;
   // Opens the connection when it is not open; true when it is open afterwards.
   bool OpenConnection();
+  // TavlekDB_Ready without the clean-up after a failure.
+  bool ReadyOrFail(bool CreateIfNotExist);
 
   QString fdbName;
   QString fConnectionName;

@@ -8,6 +8,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
@@ -93,6 +97,74 @@ private slots:
     QVERIFY(!w->pnlGraph->isVisibleTo(w.get())); // hidden until DemoGraph
   }
 
+  // The option panel and the start button: place (and fixed size), caption, hint.
+  void optionPanelControls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place"); // an empty size: the width follows the caption
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("panel") << "pnlOption" << QRect(7, 7, 613, 35) << "" << "";
+    QTest::newRow("interval label") << "lblInterval" << QRect(13, 9, 0, 0) << "Interval (.s):" << "";
+    QTest::newRow("interval") << "seInterval" << QRect(78, 7, 39, 22) << "80" << "";
+    QTest::newRow("stop time box") << "chkStopTime" << QRect(125, 9, 0, 0) << "Stop Time:" << "";
+    QTest::newRow("stop time") << "edtStopTime" << QRect(188, 7, 46, 21) << "" << "";
+    QTest::newRow("duration label") << "lblDuration" << QRect(243, 11, 0, 0) << "Duration:" << "";
+    QTest::newRow("duration") << "edtDuration" << QRect(288, 7, 53, 21) << "00:00:00" << "";
+    QTest::newRow("move delay") << "chkMoveDelay" << QRect(347, 9, 0, 0) << "Move Delay" << "";
+    QTest::newRow("click") << "cbMouseClick" << QRect(424, 7, 65, 21) << "No Click"
+                           << "Mouse click after move";
+    QTest::newRow("time count only") << "chkOnlyTimeCount" << QRect(496, 9, 0, 0)
+                                     << "Time Count Only" << "";
+    QTest::newRow("collapse arrow") << "imgOptionRight" << QRect(603, 0, 11, 22) << "" << "";
+    QTest::newRow("start button") << "btnSetMPos" << QRect(646, 223, 92, 22) << "Start"
+                                  << "Start, Stop - Ctrl+S";
+  }
+  void optionPanelControls() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->ImgMain->size(), QSize(745, 252)); // the design client area
+    auto *c = w->findChild<QWidget *>(name);
+    QVERIFY(c);
+    QCOMPARE(c->x(), place.x());
+    if (name != QLatin1String("imgOptionRight")) // its top is centred on the panel
+      QCOMPARE(c->y(), place.y());
+    if (!place.size().isEmpty())
+      QCOMPARE(c->size(), place.size());
+    QString text;
+    if (auto *label = qobject_cast<QLabel *>(c))
+      text = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(c))
+      text = button->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(c))
+      text = combo->currentText();
+    else if (auto *spin = qobject_cast<QSpinBox *>(c))
+      text = spin->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(c))
+      text = edit->text();
+    QCOMPARE(text, caption);
+    QCOMPARE(c->toolTip(), hint);
+  }
+
+  void optionPanelDetails() {
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
+    QStringList items;
+    for (int i = 0; i < w->cbMouseClick->count(); ++i)
+      items << w->cbMouseClick->itemText(i);
+    QCOMPARE(items, (QStringList{"No Click", "Left Click", "Right Click"}));
+    QVERIFY(w->chkStopTime->isChecked());
+    QVERIFY(!w->chkMoveDelay->isChecked());
+    QVERIFY(!w->chkOnlyTimeCount->isChecked());
+    QVERIFY(w->edtDuration->isReadOnly());
+    QCOMPARE(w->edtStopTime->displayFormat(), QStringLiteral("HH:mm"));
+    QCOMPARE(w->chkStopTime->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    QVERIFY(w->btnSetMPos->font().bold());
+  }
+
   void menuItems_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
@@ -121,6 +193,74 @@ private slots:
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), shortcut);
+  }
+
+  // The stop-time field starts at the time of start-up, to the minute.
+  void stopTimeStartsAtStartUp() {
+    TFakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 37, 42)));
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &clock);
+    QCOMPARE(w->edtStopTime->time(), QTime(14, 37));
+  }
+
+  // One click into the stop-time field, then Home and digits, sets the time.
+  void typingATimeAfterOneClick_data() {
+    QTest::addColumn<int>("clickX"); // where in the field, as a share of its width in %
+    QTest::addColumn<bool>("home");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("Home, 2359") << 80 << true << "2359" << QTime(23, 59);
+    QTest::newRow("on the hour, 0745") << 20 << false << "0745" << QTime(7, 45);
+    QTest::newRow("on the minute, 30") << 80 << false << "30" << QTime(14, 30);
+  }
+  void typingATimeAfterOneClick() {
+    QFETCH(int, clickX);
+    QFETCH(bool, home);
+    QFETCH(QString, keys);
+    QFETCH(QTime, time);
+    TFakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 0)));
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &clock);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QWidget *field = w->edtStopTime;
+    // The click goes where the window system would send it: to the widget under it.
+    const QPoint at(field->width() * clickX / 100, field->height() / 2);
+    QWidget *target = field->childAt(at) ? field->childAt(at) : field;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(field, at));
+    QVERIFY(field->hasFocus());
+    QTest::qWait(20);
+    if (home)
+      QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClicks(field, keys);
+    QCOMPARE(w->edtStopTime->time(), time);
+  }
+
+  // The canvas menu opens over the bare canvas only, not over the controls on it.
+  void canvasMenuOnlyOverTheCanvas_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("bare canvas") << "ImgMain" << true;
+    QTest::newRow("start button") << "btnSetMPos" << false;
+    QTest::newRow("option panel") << "pnlOption" << false;
+    QTest::newRow("interval label") << "lblInterval" << false;
+    QTest::newRow("move delay box") << "chkMoveDelay" << false;
+  }
+  void canvasMenuOnlyOverTheCanvas() {
+    QFETCH(QString, target);
+    QFETCH(bool, shown);
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto *widget = w->findChild<QWidget *>(target);
+    QVERIFY(widget);
+    // A bare point of the canvas below the panels, or the control's own middle.
+    const QPoint local = target == QLatin1String("ImgMain") ? QPoint(300, 200)
+                                                           : widget->rect().center();
+    QVERIFY(target != QLatin1String("ImgMain") || !w->ImgMain->childAt(local));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
+    QApplication::sendEvent(widget, &event);
+    QCOMPARE(w->pmCanvas->isVisible(), shown);
+    w->pmCanvas->hide();
   }
 
   // The canvas menu's "Start/Stop" does what the button does.

@@ -1,11 +1,14 @@
 #include "FakeClock.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Random.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -38,6 +41,21 @@ class TestRunControl : public QObject {
   void SetStopTime(int aHour, int aMinute) {
     fWindow->chkStopTime->setChecked(true);
     fWindow->edtStopTime->setTime(QTime(aHour, aMinute));
+  }
+  // Seeds the generator so that the next move from the current start point is at least
+  // aMinLength points long.
+  void SeedForLongMove(int aMinLength) {
+    const TPoint start = fWindow->Pt();
+    for (std::uint64_t seed = 1; seed < 5000; ++seed) {
+      RandomSeed(seed);
+      const TPoint end{RandomRange(5, fWindow->ImgMain->width() - 10),
+                       RandomRange(16, fWindow->ImgMain->height() - 10)};
+      if (qMax(qAbs(end.X - start.X), qAbs(end.Y - start.Y)) >= aMinLength) {
+        RandomSeed(seed);
+        return;
+      }
+    }
+    QFAIL("no seed gives a long move");
   }
   // Waits until a launched move has ended.
   bool WaitForIdleWorker() {
@@ -156,6 +174,9 @@ private slots:
     QTest::newRow("07:30:00") << "07:30:00" << false << QTime();
     QTest::newRow("empty") << "" << false << QTime();
     QTest::newRow("letters") << "ab:cd" << false << QTime();
+    QTest::newRow("blank before the colon") << "12 :30" << false << QTime();
+    QTest::newRow("blank at the end") << "12:30 " << false << QTime();
+    QTest::newRow("blank at the start") << " 12:30" << false << QTime();
   }
   void newStopTimeEntries() {
     QFETCH(QString, entry);
@@ -200,6 +221,8 @@ private slots:
     QTest::newRow("0:90") << "0:90" << true << QTime(11, 50);
     QTest::newRow("no colon") << "2" << false << QTime();
     QTest::newRow("letters") << "x:10" << false << QTime();
+    QTest::newRow("blank before the colon") << "1 :00" << false << QTime();
+    QTest::newRow("blank at the end") << "01:00 " << false << QTime();
   }
   void offsetEntries() {
     QFETCH(QString, entry);
@@ -351,8 +374,142 @@ private slots:
     QCOMPARE(Window().tmrSetPos->interval(), 5'000);
     QVERIFY(Window().RunActive());
     QVERIFY(Window().tmrSetPos->remainingTime() > 4'000);
+    // Not the old 80 s countdown (a coarse timer may report a little over 5 s).
+    QVERIFY(Window().tmrSetPos->remainingTime() < 6'000);
     Window().seInterval->setValue(300);
     QCOMPARE(Window().tmrSetPos->interval(), 300'000);
+  }
+
+  // A text that is not a number reads as the minimum, 1, at once and after the edit.
+  void emptiedIntervalReadsAsOne() {
+    Window().chkStopTime->setChecked(false);
+    Window().chkOnlyTimeCount->setChecked(true);
+    Window().ToggleRun();
+    Window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Window()));
+    Window().seInterval->setFocus();
+    Window().seInterval->selectAll();
+    QTest::keyClick(Window().seInterval, Qt::Key_Backspace);
+    QCOMPARE(Window().seInterval->text(), QString());
+    QCOMPARE(Window().tmrSetPos->interval(), 1'000);
+    QVERIFY(Window().tmrSetPos->remainingTime() < 2'000);
+    QTest::keyClick(Window().seInterval, Qt::Key_Return);
+    QCOMPARE(Window().seInterval->text(), QStringLiteral("1"));
+    QCOMPARE(Window().tmrSetPos->interval(), 1'000);
+    QVERIFY(Window().RunActive());
+  }
+
+  // The click after a move is made only with the pointer on the bare canvas; over one of
+  // the window's controls (or off the canvas) it is left out, and the move still counts.
+  void clickOnlyOnTheBareCanvas_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("bare canvas") << "canvas" << true;
+    QTest::newRow("option panel") << "pnlOption" << false;
+    QTest::newRow("off the canvas") << "off" << false;
+  }
+  void clickOnlyOnTheBareCanvas() {
+    QFETCH(QString, place);
+    QFETCH(bool, clicked);
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    TImage *canvas = Window().ImgMain;
+    const QPoint corner = Window().frameGeometry().topLeft();
+    // Where the pointer ends for a given end point: the window's corner plus that point.
+    auto placeOf = [&](const TPoint &aEnd) {
+      const QPoint local = canvas->mapFromGlobal(corner + QPoint(aEnd.X, aEnd.Y));
+      if (!canvas->rect().contains(local))
+        return QStringLiteral("off");
+      QWidget *child = canvas->childAt(local);
+      while (child && child->parentWidget() != canvas)
+        child = child->parentWidget();
+      return child ? child->objectName() : QStringLiteral("canvas");
+    };
+    std::uint64_t seed = 1;
+    for (; seed < 20000; ++seed) {
+      RandomSeed(seed);
+      const TPoint end{RandomRange(5, canvas->width() - 10), RandomRange(16, canvas->height() - 10)};
+      if (placeOf(end) == place)
+        break;
+    }
+    QVERIFY2(seed < 20000, "no end point found at that place");
+
+    Window().chkStopTime->setChecked(false);
+    Window().cbMouseClick->setCurrentIndex(1); // "Left Click"
+    Window().ToggleRun();
+    auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
+    RandomSeed(seed);
+    Window().tmrSetPosTimer();
+    QVERIFY(WaitForIdleWorker());
+    const TPoint end = Window().Pt();
+    QCOMPARE(pointer.Positions().constLast(), corner + QPoint(end.X, end.Y));
+    const QVector<std::uint32_t> expected =
+        clicked ? QVector<std::uint32_t>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}
+                : QVector<std::uint32_t>{};
+    QCOMPARE(pointer.ButtonFlags(), expected);
+    QCOMPARE(Window().SumCurrent().MoveCount, 1);
+    QVERIFY(Window().RunActive());
+  }
+
+  // A tick that finds the move still under way stops it and takes back the point reached
+  // and the wave state; it launches nothing, counts nothing and leaves the duration. A
+  // stop while a move is under way counts that move in the record.
+  void busyTickTakesBackTheWorkerState() {
+    Window().chkStopTime->setChecked(false);
+    Window().chkMoveDelay->setChecked(true);
+    Window().mniDemoGraph->trigger(); // the wave pen steps only while drawing
+    Window().cbShape->setCurrentIndex(0);
+    TChangeColor *cc = Window().ChangeColor();
+    cc->SizeFrom = 1;
+    cc->SizeTo = 4;
+    Window().SetLastPenSize(2);
+    Window().SetIncreaseWave(true);
+    Window().ToggleRun();
+    auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
+    const QPoint corner = Window().frameGeometry().topLeft();
+    SeedForLongMove(300);
+    fClock->Advance(80'000);
+    Window().tmrSetPosTimer();
+    const TPoint planned = Window().Pt();
+    const QString duration = Window().edtDuration->text();
+    QCOMPARE(Window().SumCurrent().MoveCount, 1);
+    // Some points in, far from the end.
+    QVERIFY(QTest::qWaitFor([&] { return pointer.Positions().size() >= 6; }, 10000));
+    QVERIFY(Window().ThreadRunning());
+
+    fClock->Advance(80'000);
+    Window().tmrSetPosTimer();
+    // Read before the event loop runs the one step that may still be waiting.
+    const QVector<QPoint> reached = pointer.Positions();
+    const QPoint last = reached.constLast() - corner;
+    QCOMPARE(Window().Pt(), (TPoint{last.x(), last.y()}));
+    QVERIFY(!(Window().Pt() == planned));
+    // The wave over the points reached: 2 grows to 4, falls to 1, grows again ...
+    int size = 2;
+    bool grow = true;
+    for (int i = 0; i < reached.size(); ++i) {
+      size += grow ? 1 : -1;
+      if (grow && size >= 4)
+        grow = false;
+      else if (!grow && size <= 1)
+        grow = true;
+    }
+    QCOMPARE(Window().LastPenSize(), size);
+    QCOMPARE(Window().IncreaseWave(), grow);
+    QCOMPARE(Window().SumCurrent().MoveCount, 1);
+    QCOMPARE(Window().edtDuration->text(), duration);
+    QVERIFY(WaitForIdleWorker());
+
+    // The next tick launches from the point reached, and a stop during that move counts it.
+    fClock->Advance(80'000);
+    const int before = pointer.Positions().size();
+    Window().tmrSetPosTimer();
+    QCOMPARE(Window().SumCurrent().MoveCount, 2);
+    QVERIFY(QTest::qWaitFor([&] { return pointer.Positions().size() > before; }, 10000));
+    QCOMPARE(pointer.Positions().at(before) - corner, last);
+    QVERIFY(Window().ThreadRunning());
+    Window().ToggleRun();
+    QCOMPARE(Window().SumArr().constLast().MoveCount, 2);
+    QVERIFY(WaitForIdleWorker());
   }
 
   void stopTimeBoxEnablesTheEdit() {

@@ -132,11 +132,12 @@ private slots:
   }
 
   void randomColourNeverReachesTheTop() {
-    RandomSetReseedSource(nullptr);
+    // SetRandomColor reseeds itself: each pass gets the next seed through the source.
+    static std::uint64_t seed = 0;
+    seed = 0;
+    RandomSetReseedSource([]() -> std::uint64_t { return seed++; });
     TChangeColor c;
     for (int i = 0; i < 3000; ++i) {
-      RandomSeed(static_cast<std::uint64_t>(i));
-      RandomSetReseedSource(nullptr);
       c.SetRandomColor();
       QVERIFY(c.Red() <= 254 && c.Green() <= 254 && c.Blue() <= 254);
       QVERIFY(c.Size() >= 1 && c.Size() <= 254);
@@ -169,6 +170,35 @@ private slots:
     QCOMPARE(c.SizeTo, std::int16_t(9));
     QCOMPARE(c.Size(), std::int16_t(5));
     QVERIFY(!c.SizeChange);
+  }
+
+  // "Random color" also draws each colour row's change flag and direction, with their
+  // odds (8 in 11 changing, 4 in 9 increasing), each row on its own.
+  void randomColourExtDrawsFlagsAndDirections() {
+    static std::uint64_t seed = 0;
+    seed = 100;
+    RandomSetReseedSource([]() -> std::uint64_t { return ++seed; });
+    TChangeColor c;
+    const int n = 3000;
+    int change[3] = {0, 0, 0};
+    int inc[3] = {0, 0, 0};
+    int rowsDiffer = 0;
+    for (int i = 0; i < n; ++i) {
+      c.SetRandomColorExt();
+      const bool changes[3] = {c.RedChange, c.GreenChange, c.BlueChange};
+      const bool incs[3] = {c.RInc(), c.GInc(), c.BInc()};
+      for (int k = 0; k < 3; ++k) {
+        change[k] += changes[k] ? 1 : 0;
+        inc[k] += incs[k] ? 1 : 0;
+      }
+      rowsDiffer += (changes[0] != changes[1] || incs[1] != incs[2]) ? 1 : 0;
+    }
+    RandomSetReseedSource(nullptr);
+    for (int k = 0; k < 3; ++k) {
+      QVERIFY2(qAbs(change[k] / double(n) - 8.0 / 11.0) < 0.04, qPrintable(QString::number(change[k])));
+      QVERIFY2(qAbs(inc[k] / double(n) - 4.0 / 9.0) < 0.04, qPrintable(QString::number(inc[k])));
+    }
+    QVERIFY(rowsDiffer > n / 3);
   }
 
   void randomFlagsHaveTheirOdds() {

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 class TestGraphScreen : public QObject {
@@ -93,6 +94,59 @@ private slots:
     QCOMPARE(w->fBlueRow.imgFrom->x(), 15);
     QCOMPARE(w->fBlueRow.imgTo->x(), 191);
     QVERIFY(pixel(w->fBlueRow.imgFrom, QPoint(10, 1)).lightness() < 80); // the marker's post
+  }
+
+  // Range and value labels are drawn in their row's colour: red, green, blue, black.
+  void labelsInTheirRowColour_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("red") << 0 << QColor(255, 0, 0);
+    QTest::newRow("green") << 1 << QColor(0, 128, 0);
+    QTest::newRow("blue") << 2 << QColor(0, 0, 255);
+    QTest::newRow("size") << 3 << QColor(0, 0, 0);
+  }
+  void labelsInTheirRowColour() {
+    QFETCH(int, row);
+    QFETCH(QColor, colour);
+    const TGraphRow *rows[] = {&w->fRedRow, &w->fGreenRow, &w->fBlueRow, &w->fSizeRow};
+    const QImage screen = GrabScreen();
+    const qreal ratio = screen.devicePixelRatio();
+    for (QLabel *label : {rows[row]->lblRange, rows[row]->lblPosition}) {
+      if (!label->isEnabled())
+        continue; // a row without changes greys its range label
+      // The text's pixels (darker than the light button face) are told apart by hue: a
+      // coloured row wants pixels led by its channel, not neutral dark ones; the size row
+      // wants neutral ones. Smoothed mixtures in between count for neither.
+      const QRect area(label->mapToGlobal(QPoint(0, 0)) * ratio, label->size() * ratio);
+      const bool black = colour == QColor(0, 0, 0);
+      int hits = 0;
+      int others = 0;
+      for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+          const QColor c = screen.pixelColor(x, y);
+          if (c.lightness() > 150)
+            continue;
+          const int channels[3] = {c.red(), c.green(), c.blue()};
+          const int spread = std::max({c.red(), c.green(), c.blue()}) -
+                             std::min({c.red(), c.green(), c.blue()});
+          const bool neutral = spread < 30;
+          int lead = 0; // the row's channel above the strongest other one
+          if (!black) {
+            const int k = colour.red() ? 0 : colour.green() ? 1 : 2;
+            lead = channels[k] - std::max(channels[(k + 1) % 3], channels[(k + 2) % 3]);
+          }
+          if (black ? neutral : lead > 50)
+            ++hits;
+          else if (black ? spread > 50 : neutral)
+            ++others;
+        }
+      }
+      QVERIFY2(hits >= 5 && hits > 4 * others,
+               qPrintable(QStringLiteral("%1: %2 pixels of the colour, %3 others")
+                              .arg(label->objectName())
+                              .arg(hits)
+                              .arg(others)));
+    }
   }
 
   // The real pointer presses the red Position marker, leaves it far below and to the

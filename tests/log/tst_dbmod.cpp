@@ -103,6 +103,8 @@ class TestDBMod : public QObject {
   std::unique_ptr<QTemporaryDir> fDataHome;
   QByteArray fSavedDataHome;
   QString fImmutable; // a file made immutable by MakeReadOnly, freed in cleanup
+  QStringList fImmutableFolders; // folders made immutable, freed in cleanup
+  QString fMounted;              // a small file system mounted by a test, taken off in cleanup
 
   QString DataHome() const { return fDataHome->path(); }
   QString Folder() const { return DataHome() + QStringLiteral("/FenwoPaint"); }
@@ -135,6 +137,16 @@ private slots:
   }
   void cleanup() {
     qputenv("XDG_DATA_HOME", fSavedDataHome);
+    for (const QString &folder : std::as_const(fImmutableFolders)) {
+      if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+      QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    fImmutableFolders.clear();
+    if (!fMounted.isEmpty()) {
+      QProcess::execute(QStringLiteral("umount"), {fMounted});
+      fMounted.clear();
+    }
     if (fDataHome) {
       // A read-only test may have left the file without write permission.
       MakeWritable();
@@ -653,6 +665,171 @@ private slots:
     QVERIFY(mod.TavlekDB_Ready(true));
     QVERIFY(mod.Insert_TavlekLog(At(2023, 5, 10, 8), At(2023, 5, 10, 9), 5, 60));
     QCOMPARE(TableDump(DbFile()).size(), before.size() + 1);
+  }
+
+  // A real log file damaged after it was written: every operation answers false (or,
+  // for the table test, reads what it still can), nothing is loaded from it, and a
+  // failing write makes it no worse.
+  void damagedFile_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("truncated to its first page") << "truncate";
+    QTest::newRow("table page overwritten") << "table page";
+    QTest::newRow("header overwritten") << "header";
+  }
+  void damagedFile() {
+    QFETCH(QString, damage);
+    QList<TSumElem> runs;
+    for (int i = 0; i < 200; ++i) // a few pages of rows
+      runs.append({At(2023, 5, 10, 8, 0, i % 60), At(2023, 5, 10, 9), i, 60, 0});
+    MakeStoredDb(runs);
+    {
+      QFile file(DbFile());
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      QVERIFY(file.size() > 3 * 4096);
+      if (damage == QLatin1String("truncate")) {
+        QVERIFY(file.resize(4096));
+      } else {
+        QByteArray junk(damage == QLatin1String("header") ? 100 : 4096, '\0');
+        QRandomGenerator random(20240305);
+        for (char &c : junk)
+          c = static_cast<char>(random.bounded(256));
+        QVERIFY(file.seek(damage == QLatin1String("header") ? 0 : 4096 * 3));
+        QCOMPARE(file.write(junk), junk.size());
+      }
+    }
+    const QByteArray damaged = FileBytes(DbFile());
+
+    TDatMod mod(kDbName);
+    mod.TavlekDB_Ready(true); // may still read the catalogue of a damaged table
+    TSumArr list = SomeList();
+    QVERIFY(!mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false));
+    QVERIFY(list.size() < runs.size()); // never the whole table from a damaged file
+    TSumArr sum = SomeList();
+    QVERIFY(!mod.Load_SumArr(sum, At(2023, 5, 1), At(2023, 5, 31), true));
+    QVERIFY(!mod.Insert_TavlekLog(At(2023, 5, 10, 8), At(2023, 5, 10, 9), 5, 60) ||
+            damage != QLatin1String("header"));
+    QVERIFY(QFileInfo(DbFile()).size() >= damaged.size() || damage == QLatin1String("truncate"));
+  }
+
+  // A crash in the middle of a write leaves a hot journal beside the file: the next
+  // opening rolls the half-done write back and the stored rows are all there.
+  void leftoverJournal() {
+    MakeStoredDb(ThreeRuns());
+    const QList<QVariantList> before = TableDump(DbFile());
+    const QString crashed = DataHome() + QStringLiteral("/crashed");
+    QVERIFY(QDir().mkpath(crashed));
+    {
+      // A write under way, its changed pages already in the file: copy file and journal
+      // as a crash would leave them.
+      TRawDb writer(DbFile());
+      QVERIFY(writer.IsOpen());
+      QVERIFY(writer.Exec(QStringLiteral("PRAGMA cache_size=1")));
+      QVERIFY(writer.Exec(QStringLiteral("BEGIN")));
+      for (int i = 0; i < 300; ++i)
+        QVERIFY(writer.Exec(QStringLiteral("INSERT INTO TAVLEKLOG(date_from, date_to, moves, "
+                                           "duration) VALUES('2023-05-10 08:00:00.000', "
+                                           "'2023-05-10 09:00:00.000', %1, 1)").arg(1000 + i)));
+      QVERIFY(writer.Exec(QStringLiteral("DELETE FROM TAVLEKLOG WHERE moves = 5")));
+      QVERIFY(QFileInfo::exists(DbFile() + QStringLiteral("-journal")));
+      for (const QString &suffix : {QString(), QStringLiteral("-journal")})
+        QVERIFY(QFile::copy(DbFile() + suffix, crashed + QStringLiteral("/FenwoPaint.db") + suffix));
+      QVERIFY(writer.Exec(QStringLiteral("ROLLBACK")));
+    }
+    QVERIFY(FileBytes(crashed + QStringLiteral("/FenwoPaint.db")) != FileBytes(DbFile()));
+    QVERIFY(QDir(Folder()).removeRecursively());
+    QVERIFY(QDir().rename(crashed, Folder()));
+
+    TDatMod mod(kDbName);
+    QVERIFY(mod.TavlekDB_Ready(true));
+    TSumArr list;
+    QVERIFY(mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false));
+    QCOMPARE(list.size(), 3);
+    QVERIFY(mod.Insert_TavlekLog(At(2023, 5, 11, 8), At(2023, 5, 11, 9), 6, 60));
+    QVERIFY(!QFileInfo::exists(DbFile() + QStringLiteral("-journal")));
+    QCOMPARE(TableDump(DbFile()).mid(0, 3), before);
+  }
+
+  // Makes a folder read-only for this process (as root: immutable, freed in cleanup()).
+  bool MakeFolderReadOnly(const QString &aFolder) {
+    fImmutableFolders.append(aFolder);
+    if (::geteuid() != 0)
+      return QFile::setPermissions(aFolder, QFile::ReadOwner | QFile::ExeOwner);
+    return QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), aFolder}) == 0;
+  }
+
+  // A data folder without write access: the stored rows can be read, nothing can be
+  // written, and a first use creates nothing.
+  void readOnlyFolder() {
+    MakeStoredDb(ThreeRuns());
+    const QList<QVariantList> before = TableDump(DbFile());
+    if (!MakeFolderReadOnly(Folder()))
+      QSKIP("this file system cannot make a folder read-only for root (chattr +i failed)");
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(mod.TavlekDB_Ready(true));
+      QVERIFY(!mod.Insert_TavlekLog(At(2023, 5, 10, 8), At(2023, 5, 10, 9), 5, 60));
+      QVERIFY(!mod.Delete_TavlekLog(1));
+      TSumArr list;
+      QVERIFY(mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false));
+      QCOMPARE(list.size(), 3);
+    }
+    QCOMPARE(TableDump(DbFile()), before);
+
+    // A first use under a data home without write access.
+    const QString home = DataHome() + QStringLiteral("/locked-home");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(MakeFolderReadOnly(home));
+    qputenv("XDG_DATA_HOME", home.toLocal8Bit());
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(!mod.TavlekDB_Ready(true));
+    }
+    QVERIFY(QDir(home).isEmpty());
+  }
+
+  // A full disk (a small tmpfs, mounted as root): writes fail and change nothing, and a
+  // first use that fails leaves no empty file or folder behind.
+  void fullDisk() {
+    if (::geteuid() != 0)
+      QSKIP("mounting a small file system needs root");
+    const QString mountPoint = DataHome() + QStringLiteral("/small");
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                    QStringLiteral("-o"), QStringLiteral("size=256k"),
+                                                    QStringLiteral("tmpfs"), mountPoint}) != 0)
+      QSKIP("cannot mount a tmpfs here");
+    fMounted = mountPoint;
+    qputenv("XDG_DATA_HOME", mountPoint.toLocal8Bit());
+    const QString folder = mountPoint + QStringLiteral("/FenwoPaint");
+    const QString file = folder + QStringLiteral("/FenwoPaint.db");
+    MakeStoredDb(ThreeRuns());
+    const QList<QVariantList> before = TableDump(file);
+    QCOMPARE(before.size(), 3);
+    {
+      // Fill what is left.
+      QFile filler(mountPoint + QStringLiteral("/filler"));
+      QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+      const QByteArray block(4096, 'x');
+      while (filler.write(block) == block.size()) {
+      }
+    }
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(mod.TavlekDB_Ready(true));
+      for (int i = 0; i < 20; ++i)
+        QVERIFY(!mod.Insert_TavlekLog(At(2023, 5, 10, 8), At(2023, 5, 10, 9), 5, 60));
+      QVERIFY(!mod.Delete_TavlekLog(1));
+    }
+    QCOMPARE(TableDump(file), before);
+
+    // First use on the full disk.
+    QVERIFY(QDir(folder).removeRecursively());
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(!mod.TavlekDB_Ready(true));
+    }
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!QFileInfo::exists(folder));
   }
 
   // The file is an ordinary SQLite database that the sqlite3 shell reads.

@@ -103,6 +103,15 @@ public:
     ControlsExt = aExt;
   }
   void RemoveCanvasPopup() override { Note(QStringLiteral("popup")); }
+  // Screen points over which the window would refuse the click; empty: the bare canvas
+  // everywhere.
+  QList<QPoint> OffCanvas;
+  QList<QPoint> ClickAsked;
+  bool PointerOnBareCanvas(const TPoint &aScreenPoint) override {
+    const QPoint p(aScreenPoint.X, aScreenPoint.Y);
+    ClickAsked.append(p);
+    return !OffCanvas.contains(p);
+  }
   void CanvasChanged(const QRect &) override {}
 
 private:

@@ -68,6 +68,9 @@ private slots:
   void randomShapeNeverRoundRect();
   void clickAfterMove_data();
   void clickAfterMove();
+  void clickOnlyOnTheBareCanvas_data();
+  void clickOnlyOnTheBareCanvas();
+  void moveDelaySleepsAtEachPoint();
   void threadAndEndNotification();
   void ownColourObjectWhenNoneGiven();
 };
@@ -142,7 +145,8 @@ void TstDrawLineThread::stopBeforeFirstPoint() {
   QVERIFY(host.PointerBackEnd.Positions().isEmpty());
   QVERIFY(canvas.Shapes.isEmpty());
   QCOMPARE(color.CurrentColor(), before);
-  QCOMPARE(host.Log, (QStringList{"shape", "wave", "copy", "controls", "popup"}));
+  // The click step reads the window's corner to tell where the unmoved pointer stands.
+  QCOMPARE(host.Log, (QStringList{"shape", "wave", "copy", "controls", "popup", "point"}));
   QCOMPARE(host.PointerBackEnd.ButtonFlags(),
            (QVector<std::uint32_t>{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}));
 }
@@ -389,6 +393,66 @@ void TstDrawLineThread::clickAfterMove() {
   } else {
     QVERIFY(!host.Log.contains(QStringLiteral("popup")));
   }
+}
+
+// The host is asked where the pointer stands after the move; over a control the buttons
+// are left alone, the rest of the move is the same.
+void TstDrawLineThread::clickOnlyOnTheBareCanvas_data() {
+  QTest::addColumn<bool>("onControl");
+  QTest::addColumn<bool>("stopFirst");
+  QTest::addColumn<QPoint>("asked");
+  QTest::newRow("bare canvas") << false << false << QPoint(106, 204);
+  QTest::newRow("on a control") << true << false << QPoint(106, 204);
+  // Stopped before its first point, the pointer is still at the start.
+  QTest::newRow("stopped at once, on a control") << true << true << QPoint(103, 203);
+}
+void TstDrawLineThread::clickOnlyOnTheBareCanvas() {
+  QFETCH(bool, onControl);
+  QFETCH(bool, stopFirst);
+  QFETCH(QPoint, asked);
+  QImage image(32, 32, QImage::Format_RGB32);
+  TRecordingCanvas canvas(&image);
+  TChangeColor color;
+  THost host;
+  host.WindowColor = &color;
+  if (onControl)
+    host.OffCanvas = {asked};
+  TMoveOptions o;
+  o.Start = {3, 3};
+  o.End = {6, 4};
+  o.Color = &color;
+  o.Click = cmLeft;
+  // Holding the main thread keeps the worker from its first point until the flag is set.
+  auto *worker = Launch(host, canvas, o);
+  if (stopFirst)
+    worker->SetStopMove(true);
+  QVERIFY(WaitForEnd(worker));
+  QCOMPARE(host.ClickAsked, QList<QPoint>{asked});
+  QCOMPARE(host.PointerBackEnd.Positions().size(), stopFirst ? 0 : 4);
+  const QVector<std::uint32_t> clicked{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+  QCOMPARE(host.PointerBackEnd.ButtonFlags(), onControl ? QVector<std::uint32_t>{} : clicked);
+  QVERIFY(host.Log.contains(QStringLiteral("popup")));
+}
+
+// "Move Delay" pauses at least a millisecond before each point: 400 points take at least
+// 400 ms (without it they take a fraction of that; a busy machine only adds time).
+void TstDrawLineThread::moveDelaySleepsAtEachPoint() {
+  QImage image(500, 20, QImage::Format_RGB32);
+  TRecordingCanvas canvas(&image);
+  TChangeColor color;
+  THost host;
+  host.WindowColor = &color;
+  TMoveOptions o;
+  o.Start = {0, 5};
+  o.End = {399, 5};
+  o.Color = &color;
+  o.MoveDelay = true;
+  QElapsedTimer clock;
+  clock.start();
+  auto *worker = Launch(host, canvas, o);
+  QVERIFY(WaitForEnd(worker, 60000));
+  QCOMPARE(host.PointerBackEnd.Positions().size(), 400);
+  QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TstDrawLineThread::threadAndEndNotification() {

@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -85,6 +88,8 @@ private slots:
   void closingWhileMovingStopsTheWorker();
   void destroyingWhileMovingStopsTheWorker();
   void closingAfterATickStoppedTheWorker();
+  void closingWhileTheRunIsActive();
+  void drawnShapesReachTheScreen();
 };
 
 void TstMainFormWorker::cleanup() { QCOMPARE(TDrawPointsLineThread::LiveCount(), 0); }
@@ -219,6 +224,64 @@ void TstMainFormWorker::closingAfterATickStoppedTheWorker() {
   QVERIFY(w->close());
   QVERIFY(!w->ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
+}
+
+// The close itself tells a moving worker to stop: nothing stopped the run before.
+void TstMainFormWorker::closingWhileTheRunIsActive() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->chkMoveDelay->setChecked(true);
+  w->StartRun();
+  SeedForLongMove(*w, 400);
+  w->tmrSetPosTimer();
+  const TPoint end = w->Pt();
+  QTest::qWait(60);
+  QVERIFY(w->ThreadRunning());
+  QVERIFY(w->RunActive());
+  QVERIFY(w->close());
+  QVERIFY(!w->ThreadRunning());
+  QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
+  QVERIFY(XPointerPos() != w->frameGeometry().topLeft() + QPoint(end.X, end.Y));
+  w.reset();
+  QTest::qWait(50);
+}
+
+// What a move draws during a run shows on the screen, not only in the picture.
+void TstMainFormWorker::drawnShapesReachTheScreen() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->raise();
+  w->activateWindow();
+  if (!w->GraphDemo())
+    w->mniDemoGraph->trigger();
+  // Nothing lies over the canvas where the line ends.
+  w->pnlGraph->hide();
+  w->pnlOption->hide();
+  w->btnSetMPos->hide();
+  w->cbShape->setCurrentIndex(2); // "Fill Rect"
+  w->fSizeRow.chkChange->setChecked(true);
+  HoldColour(*w->ChangeColor(), 0x10, 0xA0, 0xE0);
+  w->ChangeColor()->SizeFrom = 6;
+  w->ChangeColor()->SizeTo = 8;
+  w->SetLastPenSize(6);
+  QTest::qWait(200);
+  w->StartRun();
+  RandomSeed(3);
+  w->tmrSetPosTimer();
+  const TPoint end = w->Pt();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+  QCOMPARE(w->ImgMain->Picture().pixelColor(end.X, end.Y), QColor(0x10, 0xA0, 0xE0));
+  // The screen under the canvas point shows the same colour once the repaint is through.
+  const QPoint global = w->ImgMain->mapToGlobal(QPoint(end.X, end.Y));
+  auto screenColour = [&] {
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, global.x() - 1, global.y() - 1, 3, 3).toImage();
+    return shot.pixelColor(1, 1);
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(screenColour(), QColor(0x10, 0xA0, 0xE0), 5000);
+  w->StopRun();
 }
 
 FENWO_X_TEST_MAIN(TstMainFormWorker)

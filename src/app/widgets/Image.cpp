@@ -29,28 +29,53 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
 void TImage::PictureChanged(const QRect &aRect) {
   if (aRect.isEmpty())
     return;
-  fPending |= aRect;
+  auto area = [](const QRect &r) { return static_cast<qint64>(r.width()) * r.height(); };
+  int best = -1;
+  qint64 bestWaste = 0;
+  for (int i = 0; i < fPendingCount; ++i) {
+    // What joining costs beyond painting both boxes apart.
+    const qint64 waste = area(fPending[i] | aRect) - area(fPending[i]) - area(aRect);
+    if (best < 0 || waste < bestWaste) {
+      best = i;
+      bestWaste = waste;
+    }
+  }
+  if (best >= 0 && (bestWaste <= 0 || fPendingCount == MaxPending))
+    fPending[best] |= aRect;
+  else
+    fPending[fPendingCount++] = aRect;
   if (!fRefresh.isActive())
     fRefresh.start();
 }
 
 void TImage::ShowPendingChanges() {
-  if (!fPending.isEmpty())
-    update(fPending);
-  fPending = QRect();
+  QRegion changed;
+  for (int i = 0; i < fPendingCount; ++i)
+    changed += fPending[i];
+  fPendingCount = 0;
+  if (!changed.isEmpty())
+    update(changed);
 }
 
 void TImage::paintEvent(QPaintEvent *aEvent) {
   QPainter p(this);
-  const QRect r = aEvent->rect();
-  p.fillRect(r, palette().color(QPalette::Window));
-  if (!fPicture.isNull())
-    p.drawImage(r.topLeft(), fPicture, r);
+  // Each pixel is written once: the picture where it reaches, the background beyond it.
+  const QRegion area = aEvent->region();
+  const QRegion onPicture = area & QRect(QPoint(0, 0), fPicture.size());
+  for (const QRect &r : area - onPicture)
+    p.fillRect(r, palette().color(QPalette::Window));
+  if (!fPicture.isNull()) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : onPicture)
+      p.drawImage(r.topLeft(), fPicture, r);
+  }
 }
 
 void TImage::contextMenuEvent(QContextMenuEvent *aEvent) {
-  // Without a menu the click is still taken here, so no parent shows one instead.
+  // Without a menu the click is still taken here, so no parent shows one instead. A
+  // right click on one of the controls that lie on the canvas reaches here too; the menu
+  // belongs to the bare canvas only.
   aEvent->accept();
-  if (fPopupMenu)
+  if (fPopupMenu && !childAt(aEvent->pos()))
     fPopupMenu->popup(aEvent->globalPos());
 }

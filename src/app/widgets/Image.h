@@ -3,6 +3,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
+
+#include <array>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,7 +24,8 @@ public:
 
   // The picture changed inside aRect (picture pixels). Changes are gathered and shown
   // together about every RefreshInterval ms, so drawing point by point does not repaint
-  // the window for every point.
+  // the window for every point. They are kept as a few boxes, not one: a diagonal line
+  // repaints a chain of boxes along it, not the box around it and every panel in it.
   void PictureChanged(const QRect &aRect);
   static constexpr int RefreshInterval = 16;
 
@@ -38,6 +42,10 @@ private:
 
   QImage fPicture;
   QMenu *fPopupMenu = nullptr;
-  QRect fPending;
+  // Changed areas not yet shown: at most MaxPending boxes; a new change joins the box it
+  // enlarges least, or starts a box of its own while joining would waste area.
+  static constexpr int MaxPending = 8;
+  std::array<QRect, MaxPending> fPending;
+  int fPendingCount = 0;
   QTimer fRefresh;
 };

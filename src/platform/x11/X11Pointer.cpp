@@ -1,7 +1,35 @@
 #include "X11Pointer.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+QPoint X11DevicePoint(const QPoint &aPoint) {
+  if (!qGuiApp)
+    return aPoint;
+  // The screen of our own window under the point: logical screen areas can leave gaps
+  // between them, but a point of the window belongs to the window's screen.
+  QScreen *screen = nullptr;
+  for (QWindow *window : QGuiApplication::topLevelWindows()) {
+    if (window->isVisible() && window->frameGeometry().contains(aPoint)) {
+      screen = window->screen();
+      break;
+    }
+  }
+  if (!screen)
+    screen = QGuiApplication::screenAt(aPoint);
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return aPoint;
+  // A screen keeps its top-left corner in both systems; only its extent is scaled.
+  const QPoint origin = screen->geometry().topLeft();
+  const QPointF offset = QPointF(aPoint - origin) * screen->devicePixelRatio();
+  return origin + offset.toPoint();
+}
 
 TX11Pointer::TX11Pointer(const char *aDisplayName) {
   Display *display = XOpenDisplay(aDisplayName);
@@ -23,8 +51,10 @@ TX11Pointer::~TX11Pointer() {
 void TX11Pointer::SetCursorPos(int aX, int aY) {
   if (!fDisplay)
     return;
+  // XTest moves in device pixels; the position comes in the desktop's logical pixels.
+  const QPoint device = X11DevicePoint(QPoint(aX, aY));
   // -1: the screen the pointer is on; the position is absolute on that screen.
-  XTestFakeMotionEvent(fDisplay, -1, aX, aY, CurrentTime);
+  XTestFakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
   // Wait until the server has taken it, so the pointer is there when this returns.
   XSync(fDisplay, False);
 }

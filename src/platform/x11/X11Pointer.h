@@ -4,9 +4,15 @@
 
 #include "PointerBackEnd.h"
 
+#include <QPoint>
 #include <memory>
 
 struct _XDisplay;
+
+// Maps a point of the desktop in Qt's logical pixels (window geometry, QCursor::pos) to
+// the X server's device pixels, with the device pixel ratio and origin of the screen of
+// the window under the point (else the screen under it, else the primary screen).
+QPoint X11DevicePoint(const QPoint &aPoint);
 
 class TX11Pointer : public IPointerBackEnd {
 public:

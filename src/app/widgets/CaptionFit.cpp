@@ -1,0 +1,112 @@
+#include "CaptionFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace {
+
+// QLineEdit keeps this much free beside its text on either side.
+constexpr int LineEditMargin = 2;
+
+bool NaturalWidth(const QWidget *aWidget) {
+  return qobject_cast<const QLabel *>(aWidget) || qobject_cast<const QCheckBox *>(aWidget);
+}
+
+} // namespace
+
+int TextRoom(const QWidget *aWidget) {
+  QStyle *style = aWidget->style();
+  if (auto *label = qobject_cast<const QLabel *>(aWidget))
+    return label->contentsRect().width() - 2 * label->margin();
+  if (auto *box = qobject_cast<const QCheckBox *>(aWidget)) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    return style->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).width();
+  }
+  if (auto *button = qobject_cast<const QPushButton *>(aWidget)) {
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    opt.features = button->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+    return style->subElementRect(QStyle::SE_PushButtonContents, &opt, button).width();
+  }
+  if (auto *combo = qobject_cast<const QComboBox *>(aWidget)) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    // The label is drawn one pixel in from either side of the edit field.
+    return style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
+               .width() -
+           2;
+  }
+  if (auto *spin = qobject_cast<const QAbstractSpinBox *>(aWidget)) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(spin);
+    opt.buttonSymbols = spin->buttonSymbols();
+    opt.frame = spin->hasFrame();
+    opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+      opt.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    return style->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, spin)
+               .width() -
+           2 * LineEditMargin;
+  }
+  if (auto *edit = qobject_cast<const QLineEdit *>(aWidget)) {
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QMargins margins = edit->textMargins();
+    return style->subElementRect(QStyle::SE_LineEditContents, &opt, edit).width() -
+           margins.left() - margins.right() - 2 * LineEditMargin;
+  }
+  return aWidget->contentsRect().width();
+}
+
+int TextWidth(const QFont &aFont, const QStringList &aTexts) {
+  const QFontMetrics metrics(aFont);
+  int widest = 0;
+  for (const QString &text : aTexts) {
+    QString shown = text;
+    shown.remove(QLatin1Char('&')); // a mnemonic marker is not drawn
+    widest = qMax(widest, metrics.horizontalAdvance(shown));
+  }
+  return widest;
+}
+
+void FitCaption(QWidget *aWidget, const QStringList &aTexts, int aRoom) {
+  const bool natural = aRoom > 0 && NaturalWidth(aWidget);
+  QFont font = aWidget->font();
+  int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+  for (;;) {
+    font.setPixelSize(pixels);
+    aWidget->setFont(font);
+    int room = 0;
+    if (natural) {
+      // The room beside a check box's indicator, or the label's own, at full width.
+      const QSize kept = aWidget->size();
+      aWidget->resize(aRoom, kept.height());
+      room = TextRoom(aWidget);
+      aWidget->resize(kept);
+    } else {
+      room = TextRoom(aWidget);
+    }
+    if (TextWidth(font, aTexts) <= room || pixels <= MinPixels)
+      break;
+    --pixels;
+  }
+  if (natural) {
+    aWidget->adjustSize();
+    if (aWidget->width() > aRoom)
+      aWidget->resize(aRoom, aWidget->height());
+  }
+}

@@ -1,0 +1,104 @@
+// The pointer on a scaled screen: the window's points are in logical pixels, the X
+// server moves in device pixels. Runs with QT_SCALE_FACTOR=1.5 on a real X server.
+
+#include "DrawLineThread.h"
+#include "MainForm.h"
+#include "Random.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+#include "x11/X11Pointer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QScreen>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+QPoint XPointerPos() {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return QPoint(-1, -1);
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
+                &winY, &mask);
+  XCloseDisplay(display);
+  return QPoint(rootX, rootY);
+}
+
+bool Near(const QPoint &a, const QPoint &b) { return (a - b).manhattanLength() <= 2; }
+
+} // namespace
+
+class TstPointerScaled : public QObject {
+  Q_OBJECT
+
+private slots:
+  void screenIsScaled() { QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.5); }
+
+  // Device pixels: the logical point times the ratio, from the screen's corner.
+  void devicePoint_data() {
+    QTest::addColumn<QPoint>("logical");
+    QTest::addColumn<QPoint>("device");
+    QTest::newRow("origin") << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("100, 40") << QPoint(100, 40) << QPoint(150, 60);
+    QTest::newRow("last logical pixel") << QPoint(852, 682) << QPoint(1278, 1023);
+  }
+  void devicePoint() {
+    QFETCH(QPoint, logical);
+    QFETCH(QPoint, device);
+    QCOMPARE(X11DevicePoint(logical), device);
+  }
+
+  // Each move ends with the pointer on the window at its corner plus the end point, also
+  // with the click after the move, which then lands inside the window.
+  void pointerStaysOnTheWindow() {
+    TScriptedPrompt prompt;
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    TMainFormTavlek w(std::move(deps));
+    w.move(60, 60);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.chkStopTime->setChecked(false);
+    w.cbMouseClick->setCurrentIndex(1); // "Left Click"
+    RandomSeed(11);
+    w.StartRun();
+    for (int i = 0; i < 3; ++i) {
+      w.tmrSetPosTimer();
+      const TPoint end = w.Pt();
+      QVERIFY(w.ThreadRunning());
+      QTRY_VERIFY_WITH_TIMEOUT(!w.ThreadRunning(), 20000);
+      const QPoint expected = w.frameGeometry().topLeft() + QPoint(end.X, end.Y);
+      QVERIFY2(Near(QCursor::pos(), expected),
+               qPrintable(QStringLiteral("pointer %1,%2, expected %3,%4")
+                              .arg(QCursor::pos().x())
+                              .arg(QCursor::pos().y())
+                              .arg(expected.x())
+                              .arg(expected.y())));
+      QVERIFY(w.frameGeometry().contains(QCursor::pos()));
+      QVERIFY(Near(XPointerPos(), (QPointF(expected) * 1.5).toPoint()));
+      QVERIFY(w.RunActive()); // the clicks hit nothing that stops the run
+    }
+    w.StopRun();
+  }
+};
+
+int main(int argc, char **argv) {
+  fenwo::test::RequireXServer();
+  fenwo::test::IsolateUserFolders();
+  qputenv("QT_SCALE_FACTOR", "1.5");
+  QApplication app(argc, argv);
+  TstPointerScaled tc;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_pointer_scaled.moc"
