@@ -126,8 +126,11 @@ class TestCaptions : public QObject {
 
 private slots:
   void initTestCase() {
-    TMainFormDeps deps{{QStringLiteral("/DEFAULT")}, &fPrompt, &fClock,
-                       std::make_unique<TRecordingPointer>()};
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
     w = std::make_unique<TMainFormTavlek>(std::move(deps));
     w->mniDemoGraph->trigger();
     w->show();
