@@ -256,6 +256,7 @@ private:
   // Closing (MainFormClose.cpp).
   void FormCloseQuery(bool &CanClose);
   bool StoreRecords();
+  void CloseFromMainLoop();
   // A message box with OK; to the error output instead during a close by signal.
   void ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon);
 

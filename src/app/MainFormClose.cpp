@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -111,7 +112,22 @@ void TMainFormTavlek::CloseBySignal() {
   for (QWidget *w : QApplication::topLevelWidgets())
     if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
       dialog->done(QDialog::Rejected);
+  while (QWidget *popup = QApplication::activePopupWidget())
+    if (!popup->close())
+      break;
   if (fInCloseQuery)
     return;
-  QTimer::singleShot(0, this, [this] { close(); });
+  CloseFromMainLoop();
+}
+
+// The code that opened a dialog goes on once the dialog's loop has ended (the Summary
+// window hands its records back then): the close waits until only the main loop runs.
+void TMainFormTavlek::CloseFromMainLoop() {
+  if (!isVisible())
+    return; // closed meanwhile by its own close path
+  if (QThread::currentThread()->loopLevel() > 1) {
+    QTimer::singleShot(20, this, [this] { CloseFromMainLoop(); });
+    return;
+  }
+  close();
 }

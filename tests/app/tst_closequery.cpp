@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
 #include <QSpinBox>
@@ -246,6 +248,39 @@ private slots:
     const QStringList rows = LogRows();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1], QStringLiteral("2024-03-05 10:00:00.000 0 3"));
+  }
+
+  void closeBySignalWaitsForTheDialogsCaller() {
+    auto w = MakeWindow();
+    w->CreateTestingData(1);
+    TMainFormTavlek *window = w.get();
+    // As in the program: the main loop runs, and a modal dialog runs its own inside it.
+    QEventLoop mainLoop;
+    QTimer::singleShot(0, window, [window, this] {
+      QDialog dialog(window);
+      QTimer::singleShot(50, window, [window] { window->CloseBySignal(); });
+      dialog.exec();
+      // What the dialog's caller does afterwards still counts (the Summary window hands
+      // its records back here).
+      TSumElem late;
+      late.Start_time = fClock.Now();
+      late.End_time = fClock.Now();
+      late.MoveCount = 9;
+      window->SumArrRef().append(late);
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &mainLoop, [&] {
+      if (!window->isVisible())
+        mainLoop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(10000, &mainLoop, &QEventLoop::quit);
+    mainLoop.exec();
+    QVERIFY(!window->isVisible());
+    QVERIFY(fPrompt.Calls.isEmpty());
+    const QStringList rows = LogRows();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[1].endsWith(QStringLiteral(" 9 0")), qPrintable(rows[1]));
   }
 };
 
