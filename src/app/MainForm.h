@@ -9,14 +9,18 @@
 //   MainFormGraph.cpp   the graph panel
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
+//   MainFormPause.cpp   pausing the moves while the user is active
+//   MainFormTray.cpp    the tray icon
 
 #include "ChangeColor.h"
 #include "Clock.h"
 #include "GraphPanel.h"
+#include "IdleReader.h"
 #include "PointerBackEnd.h"
 #include "Prompt.h"
 #include "StructUnit.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -39,6 +43,7 @@ class TImage;
 class TDrawPointsLineThread;
 class TCanvas;
 class IDrawHost;
+class QSystemTrayIcon;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -85,6 +90,29 @@ public:
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
+
+  // Pause while the user is active (MainFormPause.cpp). The pointer through which the
+  // worker's moves and clicks go: it notes when the last one was made.
+  IPointerBackEnd &OwnInputPointer();
+  // True when the session saw input since this window's last synthetic event and
+  // within the last interval of the run timer.
+  bool UserActiveDuringInterval();
+  QAction *mniPauseWhenActive = nullptr;
+
+  // Tray icon (MainFormTray.cpp).
+  QAction *mniTrayIcon = nullptr;
+  QMenu *pmTray = nullptr;
+  QAction *miTrayStartStop = nullptr;
+  QAction *miTrayShowWindow = nullptr;
+  QAction *miTraySummary = nullptr;
+  QAction *miTrayExit = nullptr;
+  QSystemTrayIcon *TrayIcon() const { return fTrayIcon; }
+  // Makes the tray icon when the option is on and a tray exists, removes it otherwise;
+  // when no tray exists yet, looks again now and then.
+  void UpdateTrayIcon();
+  // The tooltip text and the look for the current run state.
+  QString TrayToolTip() const;
+  void TrayRunStateChanged();
 
   // Monitor hand-off: answers 1 when the record has the right form, else 0.
   int HandOffReceived(quint64 aKind, const QByteArray &aPayload);
@@ -218,6 +246,11 @@ private:
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
 
+  // Pause while active and tray icon (MainFormPause.cpp, MainFormTray.cpp).
+  void CreatePauseSupport();
+  void CreateTraySupport();
+  void ShowFromTray();
+
   // Fields, in the order of the design.
   bool fGraphDemo = false;
   TPoint fPt;
@@ -244,4 +277,16 @@ private:
   // (both made in MainFormWorker.cpp).
   std::unique_ptr<TCanvas> fCanvas;
   std::unique_ptr<IDrawHost> fDrawHost;
+
+  // Pause while active: the idle reader (null where none can be had), and when this
+  // window last moved the pointer or pressed a button, on fOwnInputClock (-1: never).
+  std::unique_ptr<IIdleReader> fIdleReader;
+  std::unique_ptr<IPointerBackEnd> fOwnInputPointer;
+  QElapsedTimer fOwnInputClock;
+  qint64 fLastOwnInputMs = -1;
+  // The tray icon while one is shown, the timers that look for a tray and refresh the
+  // tooltip.
+  QSystemTrayIcon *fTrayIcon = nullptr;
+  QTimer *fTrayWatch = nullptr;
+  QTimer *fTrayToolTipTimer = nullptr;
 };

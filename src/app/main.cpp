@@ -1,6 +1,7 @@
 // Start-up: one instance holds the instance lock for its whole life and listens for hand-offs;
 // a later start that names a monitor hands the number to it and ends, any other start
 // runs as an instance of its own.
+#include "CommandLine.h"
 #include "HandOffClient.h"
 #include "HandOffRecord.h"
 #include "HandOffServer.h"
@@ -41,6 +42,8 @@ std::optional<int> HandOffToRunningInstance(const QStringList &aArgs) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (const std::optional<int> answered = AnswerInfoSwitches(argc, argv))
+    return *answered;
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);
