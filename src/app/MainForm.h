@@ -94,9 +94,11 @@ public:
   // Pause while the user is active (MainFormPause.cpp). The pointer through which the
   // worker's moves and clicks go: it notes when the last one was made.
   IPointerBackEnd &OwnInputPointer();
-  // True when the session saw input since this window's last synthetic event and
-  // within the last interval of the run timer.
+  // True when the session saw input since the last tick (or the run's start) and since
+  // this window's last synthetic event. Each call starts the next interval.
   bool UserActiveDuringInterval();
+  // A run started or stopped: the tray's look, and the start of the first interval.
+  void RunStateChanged();
   QAction *mniPauseWhenActive = nullptr;
 
   // Tray icon (MainFormTray.cpp).
@@ -284,6 +286,7 @@ private:
   std::unique_ptr<IPointerBackEnd> fOwnInputPointer;
   QElapsedTimer fOwnInputClock;
   qint64 fLastOwnInputMs = -1;
+  qint64 fIntervalStartMs = 0; // on fOwnInputClock
   // The tray icon while one is shown, the timers that look for a tray and refresh the
   // tooltip.
   QSystemTrayIcon *fTrayIcon = nullptr;

@@ -7,11 +7,15 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
-// The server notes an injected event a little after the window sent it; input that
-// close behind the window's own is taken for its echo.
-constexpr qint64 kOwnEventEchoMs = 200;
+// The server notes an injected event a little after the window sent it, and its clock
+// and ours round differently: input this close behind the window's own event or the
+// start of the interval is not counted.
+constexpr qint64 kSlackMs = 200;
 
 // Passes every move and button event on and notes when it was made.
 class TOwnInputPointer final : public IPointerBackEnd {
@@ -57,17 +61,22 @@ void TMainFormTavlek::CreatePauseSupport() {
 
 IPointerBackEnd &TMainFormTavlek::OwnInputPointer() { return *fOwnInputPointer; }
 
+void TMainFormTavlek::RunStateChanged() {
+  fIntervalStartMs = fOwnInputClock.elapsed();
+  TrayRunStateChanged();
+}
+
 bool TMainFormTavlek::UserActiveDuringInterval() {
+  const qint64 now = fOwnInputClock.elapsed();
+  const qint64 intervalStart = std::exchange(fIntervalStartMs, now);
   if (!mniPauseWhenActive || !mniPauseWhenActive->isChecked() ||
       !mniPauseWhenActive->isEnabled() || !fIdleReader)
     return false;
   const std::optional<qint64> idle = fIdleReader->IdleMs();
   if (!idle)
     return false; // unread this time: the run goes on as without the option
-  // Only input within the last interval counts, and none that came before the window's
-  // own last event (that reset the idle time itself).
-  qint64 window = tmrSetPos->interval();
-  if (fLastOwnInputMs >= 0)
-    window = std::min(window, fOwnInputClock.elapsed() - fLastOwnInputMs - kOwnEventEchoMs);
-  return *idle < window;
+  // The last input came after the later of the interval's start and the window's own
+  // last event (which reset the idle time itself): that was the user.
+  const qint64 quietSince = std::max(intervalStart, fLastOwnInputMs);
+  return *idle < now - quietSince - kSlackMs;
 }

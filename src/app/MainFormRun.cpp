@@ -121,7 +121,7 @@ void TMainFormTavlek::StartRun() {
   fSumCurrent.Duration = 0;
   edtDuration->setText(QStringLiteral("00:00:00"));
   ImgMain->SetPopupMenu(nullptr);
-  TrayRunStateChanged();
+  RunStateChanged();
 }
 
 void TMainFormTavlek::StopRun() {
@@ -138,7 +138,7 @@ void TMainFormTavlek::StopRun() {
   btnSetMPos->setText(QStringLiteral("Start"));
   EnableColorControls(true);
   ImgMain->SetPopupMenu(pmCanvas);
-  TrayRunStateChanged();
+  RunStateChanged();
 }
 
 // The stop time of day taken as a moment: its first occurrence after the run started.

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -47,7 +48,8 @@ std::unique_ptr<TMainFormTavlek> MakeWindow(TScriptedPrompt &aPrompt) {
   if (!QTest::qWaitForWindowExposed(window.get()))
     return nullptr;
   window->chkStopTime->setChecked(false);
-  window->seInterval->setValue(1);
+  // The test makes the ticks; the timer itself never fires while it runs.
+  window->seInterval->setValue(300);
   return window;
 }
 
@@ -64,26 +66,11 @@ private slots:
   void outsideMotion();
 
 private:
-  // Waits until the server has seen no input for a little more than one interval.
-  bool WaitQuiet(TMainFormTavlek &w);
   TX11IdleReader fIdle;
 };
 
 void TstPauseX11::cleanup() {
   QTRY_COMPARE_WITH_TIMEOUT(TDrawPointsLineThread::LiveCount(), 0, 20000);
-}
-
-bool TstPauseX11::WaitQuiet(TMainFormTavlek &w) {
-  const qint64 wanted = w.tmrSetPos->interval() + 300;
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 20000) {
-    const std::optional<qint64> idle = fIdle.IdleMs();
-    if (idle && *idle >= wanted)
-      return true;
-    QTest::qWait(100);
-  }
-  return false;
 }
 
 void TstPauseX11::itemIsOffAndUsable() {
@@ -107,15 +94,16 @@ void TstPauseX11::ticksPauseOnlyForTheUsersInput() {
   w->mniPauseWhenActive->setChecked(true);
   w->StartRun();
 
-  // The user moves: the tick counts time but launches nothing.
+  // The user moves during the interval: the tick launches nothing.
+  QTest::qWait(400);
   user.Move();
   w->tmrSetPosTimer();
   QVERIFY(!w->ThreadRunning());
   QCOMPARE(w->SumCurrent().MoveCount, 0);
   QVERIFY(w->RunActive());
 
-  // A quiet interval: the next tick moves.
-  QVERIFY(WaitQuiet(*w));
+  // Nobody moved since that tick: the next one moves.
+  QTest::qWait(400);
   w->tmrSetPosTimer();
   QVERIFY(w->ThreadRunning());
   QCOMPARE(w->SumCurrent().MoveCount, 1);
@@ -123,7 +111,7 @@ void TstPauseX11::ticksPauseOnlyForTheUsersInput() {
 
   // The window's own move reset the idle time too; that is not the user.
   const std::optional<qint64> idleAfterMove = fIdle.IdleMs();
-  QVERIFY(idleAfterMove && *idleAfterMove < w->tmrSetPos->interval());
+  QVERIFY(idleAfterMove && *idleAfterMove < 3000);
   w->tmrSetPosTimer();
   QVERIFY(w->ThreadRunning());
   QCOMPARE(w->SumCurrent().MoveCount, 2);
