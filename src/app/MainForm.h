@@ -9,6 +9,7 @@
 //   MainFormGraph.cpp   the graph panel
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
+//   MainFormSummary.cpp the Summary window's opening and hand-back
 //   MainFormPause.cpp   pausing the moves while the user is active
 //   MainFormTray.cpp    the tray icon
 
@@ -90,6 +91,8 @@ public:
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
+  // Opens the Summary window (MainFormSummary.cpp).
+  void mniSummaryClick();
 
   // Pause while the user is active (MainFormPause.cpp). The pointer through which the
   // worker's moves and clicks go: it notes when the last one was made.
