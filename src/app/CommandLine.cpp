@@ -3,6 +3,7 @@
 #include "DBMod.h"
 #include "HandOffRecord.h"
 #include "LauncherActions.h"
+#include "SettingsStore.h"
 #include "StructUnit.h"
 
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ QString HelpText() {
       "Files:\n");
   const TDatMod log(QStringLiteral("FenwoPaint.db"));
   text += QStringLiteral("  log database    %1\n").arg(Native(log.FilePath()));
+  text += QStringLiteral("  settings        %1\n").arg(Native(DefaultSettingsFilePath()));
   text += QStringLiteral("  launcher entry  %1\n")
               .arg(Native(LauncherEntryPath(QString::fromLatin1(kDesktopFileName))));
   text += QStringLiteral("  instance lock   %1\n").arg(Native(DefaultInstanceLockPath()));

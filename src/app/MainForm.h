@@ -45,6 +45,8 @@ class TDrawPointsLineThread;
 class TCanvas;
 class IDrawHost;
 class QSystemTrayIcon;
+class TStoredSettings;
+class ISettingsStore;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -102,6 +104,10 @@ public:
   bool UserActiveDuringInterval();
   // A run started or stopped: the tray's look, and the start of the first interval.
   void RunStateChanged();
+  // "PauseWhenActive" and "TrayIcon" from a reading of the settings store, and into an
+  // open store (with the other values on "Save Settings"). False when a write failed.
+  void ApplyLivingSettings(const TStoredSettings &aRead);
+  bool WriteLivingSettings(ISettingsStore &aStore) const;
   QAction *mniPauseWhenActive = nullptr;
 
   // Tray icon (MainFormTray.cpp).

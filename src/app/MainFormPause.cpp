@@ -3,6 +3,8 @@
 // moves from the user's (both reset it), so the window notes when it made its own.
 #include "MainForm.h"
 
+#include "SettingsTable.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
@@ -79,4 +81,17 @@ bool TMainFormTavlek::UserActiveDuringInterval() {
   // last event (which reset the idle time itself): that was the user.
   const qint64 quietSince = std::max(intervalStart, fLastOwnInputMs);
   return *idle < now - quietSince - kSlackMs;
+}
+
+void TMainFormTavlek::ApplyLivingSettings(const TStoredSettings &aRead) {
+  // Kept also where the idle time cannot be read, so a later save does not lose it.
+  mniPauseWhenActive->setChecked(aRead.Bool(QStringLiteral("PauseWhenActive")));
+  mniTrayIcon->setChecked(aRead.Bool(QStringLiteral("TrayIcon")));
+}
+
+bool TMainFormTavlek::WriteLivingSettings(ISettingsStore &aStore) const {
+  const bool pause = WriteSetting(aStore, QStringLiteral("PauseWhenActive"),
+                                  mniPauseWhenActive->isChecked());
+  const bool tray = WriteSetting(aStore, QStringLiteral("TrayIcon"), mniTrayIcon->isChecked());
+  return pause && tray;
 }

@@ -95,7 +95,10 @@ void TMainFormTavlek::CreateTraySupport() {
   connect(miTrayShowWindow, &QAction::triggered, this, [this] { ShowFromTray(); });
   miTraySummary = pmTray->addAction(QStringLiteral("Summary"));
   miTraySummary->setObjectName(QStringLiteral("miTraySummary"));
-  miTraySummary->setEnabled(false);
+  connect(miTraySummary, &QAction::triggered, this, [this] {
+    ShowFromTray(); // the Summary window sits on the main window
+    mniSummaryClick();
+  });
   pmTray->addSeparator();
   miTrayExit = pmTray->addAction(QStringLiteral("Exit"));
   miTrayExit->setObjectName(QStringLiteral("miTrayExit"));
@@ -103,7 +106,14 @@ void TMainFormTavlek::CreateTraySupport() {
     ShowFromTray(); // the close question needs a visible window to sit on
     close();
   });
-  connect(pmTray, &QMenu::aboutToShow, this, [this] { TrayRunStateChanged(); });
+  connect(pmTray, &QMenu::aboutToShow, this, [this] {
+    TrayRunStateChanged();
+    // While a dialog waits for an answer (the stop-time question, the Summary window),
+    // the run and the window must not change under it: only "Show Window" is offered.
+    const bool free = QApplication::activeModalWidget() == nullptr;
+    for (QAction *a : {miTrayStartStop, miTraySummary, miTrayExit})
+      a->setEnabled(free);
+  });
 
   fTrayWatch = new QTimer(this);
   fTrayWatch->setInterval(kTrayLookForMs);

@@ -48,7 +48,8 @@ void TstCommandLine::answers_data() {
   const QStringList help = {QStringLiteral("/MonitorNum=NN"), QStringLiteral("/DEFAULT"),
                             QStringLiteral("/DIAG"), QStringLiteral("--help"),
                             QStringLiteral("--version"), QStringLiteral("Other parameters are ignored."),
-                            QStringLiteral("data/FenwoPaint/FenwoPaint.db")};
+                            QStringLiteral("data/FenwoPaint/FenwoPaint.db"),
+                            QStringLiteral("config/Tavlek.conf")};
   QTest::newRow("help") << QStringList{QStringLiteral("--help")} << help;
   QTest::newRow("help among ignored") << QStringList{QStringLiteral("/DIAG"), QStringLiteral("--help")}
                                       << help;
@@ -75,6 +76,7 @@ void TstCommandLine::answers() {
     QCOMPARE(out, expected.first());
   // Nothing was created in the user's folders.
   QVERIFY(!QFileInfo::exists(fHome.filePath(QStringLiteral("data/FenwoPaint"))));
+  QVERIFY(!QFileInfo::exists(fHome.filePath(QStringLiteral("config/Tavlek.conf"))));
   QCOMPARE(QDir(fHome.filePath(QStringLiteral("run"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
            QStringList());
 }

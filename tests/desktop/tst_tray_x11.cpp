@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QtTest>
 
 #include <X11/Xlib.h>
@@ -112,6 +113,33 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
   QCOMPARE(w.SumArr().last().Duration, 65);
   QCOMPARE(icon->toolTip(), QStringLiteral("Fenwo Paint"));
   QCOMPARE(icon->icon().pixmap(32).toImage(), QIcon(w.windowIcon()).pixmap(32).toImage());
+
+  // "Summary" opens the Summary window; while it is open the tray offers only
+  // "Show Window", so nothing can close the window under it.
+  QString modalName;
+  bool exitOffered = true;
+  bool showOffered = false;
+  QTimer poll;
+  poll.setInterval(50);
+  connect(&poll, &QTimer::timeout, &w, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+      return;
+    poll.stop();
+    modalName = modal->objectName();
+    emit w.pmTray->aboutToShow();
+    exitOffered = w.miTrayExit->isEnabled();
+    showOffered = w.miTrayShowWindow->isEnabled();
+    modal->close();
+  });
+  poll.start();
+  w.miTraySummary->trigger(); // returns when the window is closed
+  QCOMPARE(modalName, QStringLiteral("SummaryForm"));
+  QVERIFY(!exitOffered);
+  QVERIFY(showOffered);
+  emit w.pmTray->aboutToShow();
+  QVERIFY(w.miTrayExit->isEnabled());
+  QCOMPARE(w.SumArr().size(), 1); // the record came back from the Summary window
 
   // A real click on the icon brings a hidden window back.
   w.hide();
