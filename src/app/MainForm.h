@@ -10,6 +10,8 @@
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
 //   MainFormSummary.cpp the Summary window's opening and hand-back
+//   MainFormSettings.cpp the stored settings: loading at creation, "Save Settings"
+//   MainFormClose.cpp   the close query, storing the records, a close by signal
 //   MainFormPause.cpp   pausing the moves while the user is active
 //   MainFormTray.cpp    the tray icon
 
@@ -19,6 +21,8 @@
 #include "IdleReader.h"
 #include "PointerBackEnd.h"
 #include "Prompt.h"
+#include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "StructUnit.h"
 
 #include <QElapsedTimer>
@@ -45,8 +49,6 @@ class TDrawPointsLineThread;
 class TCanvas;
 class IDrawHost;
 class QSystemTrayIcon;
-class TStoredSettings;
-class ISettingsStore;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -55,6 +57,7 @@ struct TMainFormDeps {
   IPrompt *Prompt = nullptr;               // not owned
   IClock *Clock = nullptr;                 // not owned
   std::unique_ptr<IPointerBackEnd> Pointer; // owned
+  std::unique_ptr<ISettingsStore> Settings;  // owned
 };
 
 class TMainFormTavlek : public QMainWindow {
@@ -90,6 +93,22 @@ public:
   // Window layout (MainFormLayout.cpp): puts a panel into its collapsed (a strip as wide
   // as its expand arrow) or expanded layout; the arrows show which one it is in.
   void SetPanelCollapsed(QLabel *aLeftArrow, QLabel *aRightArrow, QFrame *aPanel, bool aCollapse);
+
+  // Settings (MainFormSettings.cpp): "Save Settings" (Ctrl+Alt+S), which shows
+  // "Save settings unsuccesful :(" when the store cannot be written, and "Save Settings
+  // on Close", which inverts its check mark.
+  void mniSaveSettingsClick();
+  void mniSaveSettOnCloseClick();
+  ISettingsStore &Settings() const { return *fSettings; }
+  // What was read from the store at creation (nothing with "/DEFAULT": every value then
+  // reads as its default). A value added to the table is read here and written by a line
+  // in SaveSettings (MainFormSettings.cpp).
+  const TStoredSettings &StoredSettings() const { return fStoredSettings; }
+
+  // Closing (MainFormClose.cpp): closes the window through its close query without
+  // asking anything; the unsaved records (the current run too) go to the log. For
+  // termination signals.
+  void CloseBySignal();
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
@@ -262,6 +281,21 @@ private:
   void CreateTraySupport();
   void ShowFromTray();
 
+  // Settings (MainFormSettings.cpp).
+  void LoadSettings();
+  bool SaveSettings();
+  void KeepTitleBarReachable();
+  void ReportIgnoredSettings(const QStringList &aNames);
+  int MenuBarHeight() const;
+  int ClientHeight() const;
+  void SetClientSize(int aWidth, int aHeight);
+
+  // Closing (MainFormClose.cpp).
+  void FormCloseQuery(bool &CanClose);
+  bool StoreRecords();
+  // A message box with OK; to the error output instead during a close by signal.
+  void ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon);
+
   // Fields, in the order of the design.
   bool fGraphDemo = false;
   TPoint fPt;
@@ -284,6 +318,10 @@ private:
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;
   std::unique_ptr<IPointerBackEnd> fPointer;
+  std::unique_ptr<ISettingsStore> fSettings;
+  TStoredSettings fStoredSettings;
+  bool fClosingBySignal = false;
+  bool fInCloseQuery = false;
   // The canvas operations on ImgMain's picture, and the worker's view of this window
   // (both made in MainFormWorker.cpp).
   std::unique_ptr<TCanvas> fCanvas;

@@ -1,85 +1,71 @@
-// "PauseWhenActive" and "TrayIcon" in the settings store: written with the other values,
-// read back into the Options menu, and their defaults when nothing is stored.
+// "PauseWhenActive" and "TrayIcon" in the settings store: written by "Save Settings" with
+// the other values, applied to the Options menu at the next start, and their defaults
+// when nothing is stored.
 
 #include "MainForm.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
-#include "SettingsTable.h"
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-std::unique_ptr<TMainFormTavlek> MakeWindow(TScriptedPrompt &aPrompt) {
-  TMainFormDeps deps;
-  deps.Args = {QStringLiteral("/DEFAULT")};
-  deps.Prompt = &aPrompt;
-  deps.Pointer = std::make_unique<TRecordingPointer>();
-  return std::make_unique<TMainFormTavlek>(std::move(deps));
-}
-
-} // namespace
 
 class TstLivingSettings : public QObject {
   Q_OBJECT
 
 private slots:
+  void init();
   void defaultsWhenNothingIsStored();
-  void roundTrip_data();
-  void roundTrip();
+  void savedAndRestored_data();
+  void savedAndRestored();
+
+private:
+  std::unique_ptr<TMainFormTavlek> MakeWindow() {
+    TMainFormDeps deps;
+    deps.Prompt = &fPrompt;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    deps.Settings = CreateSettingsStore(IniPath());
+    return std::make_unique<TMainFormTavlek>(std::move(deps));
+  }
+  QString IniPath() const { return fDir->filePath(QStringLiteral("Tavlek.conf")); }
+
+  TScriptedPrompt fPrompt;
+  std::unique_ptr<QTemporaryDir> fDir;
 };
 
+void TstLivingSettings::init() { fDir = std::make_unique<QTemporaryDir>(); }
+
 void TstLivingSettings::defaultsWhenNothingIsStored() {
-  QTemporaryDir dir;
-  auto store = CreateSettingsStore(dir.filePath(QStringLiteral("Tavlek.conf")));
-  const TStoredSettings read = TStoredSettings::Read(*store);
-  TScriptedPrompt prompt;
-  auto w = MakeWindow(prompt);
-  w->mniPauseWhenActive->setChecked(true);
-  w->mniTrayIcon->setChecked(false);
-  w->ApplyLivingSettings(read);
+  auto w = MakeWindow();
   QVERIFY(!w->mniPauseWhenActive->isChecked());
   QVERIFY(w->mniTrayIcon->isChecked());
 }
 
-void TstLivingSettings::roundTrip_data() {
+void TstLivingSettings::savedAndRestored_data() {
   QTest::addColumn<bool>("pause");
   QTest::addColumn<bool>("tray");
   QTest::newRow("pause, no tray") << true << false;
   QTest::newRow("no pause, tray") << false << true;
 }
 
-void TstLivingSettings::roundTrip() {
+void TstLivingSettings::savedAndRestored() {
   QFETCH(bool, pause);
   QFETCH(bool, tray);
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("Tavlek.conf"));
-  TScriptedPrompt prompt;
   {
-    auto w = MakeWindow(prompt);
+    auto w = MakeWindow();
     w->mniPauseWhenActive->setChecked(pause);
     w->mniTrayIcon->setChecked(tray);
-    auto store = CreateSettingsStore(path);
-    QVERIFY(store->Open(true));
-    QVERIFY(w->WriteLivingSettings(*store));
-    QVERIFY(store->Close());
+    w->mniSaveSettingsClick();
   }
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  const QByteArray text = file.readAll();
-  QVERIFY(text.contains(QByteArray("PauseWhenActive=") + (pause ? "1" : "0")));
-  QVERIFY(text.contains(QByteArray("TrayIcon=") + (tray ? "1" : "0")));
+  QVERIFY(fPrompt.Calls.isEmpty()); // no error box
+  QSettings ini(IniPath(), QSettings::IniFormat);
+  QCOMPARE(ini.value(QStringLiteral("PauseWhenActive")).toString(), pause ? "1" : "0");
+  QCOMPARE(ini.value(QStringLiteral("TrayIcon")).toString(), tray ? "1" : "0");
 
-  auto store = CreateSettingsStore(path);
-  const TStoredSettings read = TStoredSettings::Read(*store);
-  auto w = MakeWindow(prompt);
-  w->mniPauseWhenActive->setChecked(!pause);
-  w->mniTrayIcon->setChecked(!tray);
-  w->ApplyLivingSettings(read);
+  auto w = MakeWindow();
   QCOMPARE(w->mniPauseWhenActive->isChecked(), pause);
   QCOMPARE(w->mniTrayIcon->isChecked(), tray);
 }
