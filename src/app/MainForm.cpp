@@ -58,6 +58,8 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   setFont(PixelFont(QFont(QStringLiteral("Tahoma")), 11));
   setMinimumSize(480, 44);
   CreateControls();
+  CreatePauseSupport();
+  CreateTraySupport();
   FormCreate();
   qApp->installEventFilter(this);
 }

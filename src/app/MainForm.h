@@ -12,16 +12,20 @@
 //   MainFormSummary.cpp the Summary window's opening and hand-back
 //   MainFormSettings.cpp the stored settings: loading at creation, "Save Settings"
 //   MainFormClose.cpp   the close query, storing the records, a close by signal
+//   MainFormPause.cpp   pausing the moves while the user is active
+//   MainFormTray.cpp    the tray icon
 
 #include "ChangeColor.h"
 #include "Clock.h"
 #include "GraphPanel.h"
+#include "IdleReader.h"
 #include "PointerBackEnd.h"
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "SettingsTable.h"
 #include "StructUnit.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -44,6 +48,7 @@ class TImage;
 class TDrawPointsLineThread;
 class TCanvas;
 class IDrawHost;
+class QSystemTrayIcon;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -109,6 +114,35 @@ public:
   void CreateTestingData(int n);
   // Opens the Summary window (MainFormSummary.cpp).
   void mniSummaryClick();
+
+  // Pause while the user is active (MainFormPause.cpp). The pointer through which the
+  // worker's moves and clicks go: it notes when the last one was made.
+  IPointerBackEnd &OwnInputPointer();
+  // True when the session saw input since the last tick (or the run's start) and since
+  // this window's last synthetic event. Each call starts the next interval.
+  bool UserActiveDuringInterval();
+  // A run started or stopped: the tray's look, and the start of the first interval.
+  void RunStateChanged();
+  // "PauseWhenActive" and "TrayIcon" from a reading of the settings store, and into an
+  // open store (with the other values on "Save Settings"). False when a write failed.
+  void ApplyLivingSettings(const TStoredSettings &aRead);
+  bool WriteLivingSettings(ISettingsStore &aStore) const;
+  QAction *mniPauseWhenActive = nullptr;
+
+  // Tray icon (MainFormTray.cpp).
+  QAction *mniTrayIcon = nullptr;
+  QMenu *pmTray = nullptr;
+  QAction *miTrayStartStop = nullptr;
+  QAction *miTrayShowWindow = nullptr;
+  QAction *miTraySummary = nullptr;
+  QAction *miTrayExit = nullptr;
+  QSystemTrayIcon *TrayIcon() const { return fTrayIcon; }
+  // Makes the tray icon when the option is on and a tray exists, removes it otherwise;
+  // when no tray exists yet, looks again now and then.
+  void UpdateTrayIcon();
+  // The tooltip text and the look for the current run state.
+  QString TrayToolTip() const;
+  void TrayRunStateChanged();
 
   // Monitor hand-off: answers 1 when the record has the right form, else 0.
   int HandOffReceived(quint64 aKind, const QByteArray &aPayload);
@@ -244,6 +278,11 @@ private:
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
 
+  // Pause while active and tray icon (MainFormPause.cpp, MainFormTray.cpp).
+  void CreatePauseSupport();
+  void CreateTraySupport();
+  void ShowFromTray();
+
   // Settings (MainFormSettings.cpp).
   void LoadSettings();
   bool SaveSettings();
@@ -290,4 +329,17 @@ private:
   // (both made in MainFormWorker.cpp).
   std::unique_ptr<TCanvas> fCanvas;
   std::unique_ptr<IDrawHost> fDrawHost;
+
+  // Pause while active: the idle reader (null where none can be had), and when this
+  // window last moved the pointer or pressed a button, on fOwnInputClock (-1: never).
+  std::unique_ptr<IIdleReader> fIdleReader;
+  std::unique_ptr<IPointerBackEnd> fOwnInputPointer;
+  QElapsedTimer fOwnInputClock;
+  qint64 fLastOwnInputMs = -1;
+  qint64 fIntervalStartMs = 0; // on fOwnInputClock
+  // The tray icon while one is shown, the timers that look for a tray and refresh the
+  // tooltip.
+  QSystemTrayIcon *fTrayIcon = nullptr;
+  QTimer *fTrayWatch = nullptr;
+  QTimer *fTrayToolTipTimer = nullptr;
 };

@@ -127,6 +127,7 @@ void TMainFormTavlek::StartRun() {
   fSumCurrent.Duration = 0;
   edtDuration->setText(QStringLiteral("00:00:00"));
   ImgMain->SetPopupMenu(nullptr);
+  RunStateChanged();
 }
 
 void TMainFormTavlek::StopRun() {
@@ -143,6 +144,7 @@ void TMainFormTavlek::StopRun() {
   btnSetMPos->setText(QStringLiteral("Start"));
   EnableColorControls(true);
   ImgMain->SetPopupMenu(pmCanvas);
+  RunStateChanged();
 }
 
 // The stop time of day taken as a moment: its first occurrence after the run started.
@@ -187,6 +189,8 @@ void TMainFormTavlek::tmrSetPosTimer() {
 
   if (chkOnlyTimeCount->isChecked())
     return;
+  if (UserActiveDuringInterval())
+    return; // the user is at work: the pointer stays theirs this time
 
   const TPoint endPoint{RandomRange(5, ImgMain->width() - 10),
                         RandomRange(16, ImgMain->height() - 10)};

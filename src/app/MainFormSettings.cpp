@@ -140,6 +140,7 @@ void TMainFormTavlek::LoadSettings() {
   if (has("AppWidth"))
     SetClientSize(num("AppWidth"), ClientHeight());
   KeepTitleBarReachable();
+  ApplyLivingSettings(s);
 
   if (!s.Ignored().isEmpty())
     ReportIgnoredSettings(s.Ignored());
@@ -218,6 +219,7 @@ bool TMainFormTavlek::SaveSettings() {
   put("AppLeft", x());
   put("AppHeight", ClientHeight());
   put("AppWidth", width());
+  ok = WriteLivingSettings(store) && ok;
   return store.Close() && ok;
 }
 

@@ -25,7 +25,7 @@ public:
     const QPoint corner = fForm->frameGeometry().topLeft();
     return TPoint{corner.x(), corner.y()};
   }
-  IPointerBackEnd &Pointer() override { return fForm->Pointer(); }
+  IPointerBackEnd &Pointer() override { return fForm->OwnInputPointer(); }
   void SetWaveState(bool aIncreaseWave, int aLastPenSize) override {
     fForm->SetIncreaseWave(aIncreaseWave);
     fForm->SetLastPenSize(aLastPenSize);

@@ -1,6 +1,7 @@
 // Start-up: one instance holds the instance lock for its whole life and listens for hand-offs;
 // a later start that names a monitor hands the number to it and ends, any other start
 // runs as an instance of its own.
+#include "CommandLine.h"
 #include "HandOffRecord.h"
 #include "InfoForm.h"
 #include "InstanceKeeper.h"
@@ -16,6 +17,8 @@
 #include <exception>
 
 int main(int argc, char **argv) {
+  if (const std::optional<int> answered = AnswerInfoSwitches(argc, argv))
+    return *answered;
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);

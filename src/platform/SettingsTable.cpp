@@ -43,6 +43,9 @@ QList<TSettingDef> MakeTable() {
       {QStringLiteral("AppLeft"), K::Integer, 80},
       {QStringLiteral("AppHeight"), K::Integer, 252},
       {QStringLiteral("AppWidth"), K::Integer, 745},
+      // "Pause While I'm Active" and "Tray Icon" of the Options menu.
+      {QStringLiteral("PauseWhenActive"), K::Boolean, false},
+      {QStringLiteral("TrayIcon"), K::Boolean, true},
   };
 }
 

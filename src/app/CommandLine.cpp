@@ -1,0 +1,79 @@
+#include "CommandLine.h"
+
+#include "DBMod.h"
+#include "HandOffRecord.h"
+#include "LauncherActions.h"
+#include "SettingsStore.h"
+#include "StructUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum class TInfoSwitch { None, Help, Version };
+
+TInfoSwitch FindInfoSwitch(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0)
+      return TInfoSwitch::Help;
+    if (std::strcmp(argv[i], "--version") == 0)
+      return TInfoSwitch::Version;
+  }
+  return TInfoSwitch::None;
+}
+
+QString Native(const QString &aPath) {
+  return aPath.isEmpty() ? QStringLiteral("(no folder available)") : QDir::toNativeSeparators(aPath);
+}
+
+QString HelpText() {
+  QString text = QStringLiteral(
+      "Usage: fenwopaint [/MonitorNum=NN] [/DEFAULT] [/DIAG]\n"
+      "       fenwopaint --help | --version\n"
+      "\n"
+      "Fenwo Paint keeps the computer active: while a run is on, it moves the mouse\n"
+      "pointer to random points of its window, can click after each move and paint\n"
+      "along the path, and logs each run.\n"
+      "\n"
+      "  /MonitorNum=NN  when an instance is already running: move its window to\n"
+      "                  monitor NN (0-based, two digits, /MonitorNum=01 is the\n"
+      "                  second monitor), maximise it there, and end; without a\n"
+      "                  running instance the switch is ignored\n"
+      "  /DEFAULT        start with the built-in settings; stored ones are not read\n"
+      "  /DIAG           show the screen density in the About box\n"
+      "  --help          show this text and end\n"
+      "  --version       show the version and end\n"
+      "Other parameters are ignored.\n"
+      "\n"
+      "Files:\n");
+  const TDatMod log(QStringLiteral("FenwoPaint.db"));
+  text += QStringLiteral("  log database    %1\n").arg(Native(log.FilePath()));
+  text += QStringLiteral("  settings        %1\n").arg(Native(DefaultSettingsFilePath()));
+  text += QStringLiteral("  launcher entry  %1\n")
+              .arg(Native(LauncherEntryPath(QString::fromLatin1(kDesktopFileName))));
+  text += QStringLiteral("  instance lock   %1\n").arg(Native(DefaultInstanceLockPath()));
+  return text;
+}
+
+} // namespace
+
+std::optional<int> AnswerInfoSwitches(int argc, char **argv) {
+  const TInfoSwitch which = FindInfoSwitch(argc, argv);
+  if (which == TInfoSwitch::None)
+    return std::nullopt;
+  // A core application object (no display) for the standard folders and the database
+  // module's connection names.
+  QCoreApplication app(argc, argv);
+  // Folder look-ups may warn (an unset XDG_RUNTIME_DIR); the answer is the only output.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  const QString text = which == TInfoSwitch::Version
+                           ? QStringLiteral("Fenwo Paint %1\n").arg(GetAppVersion())
+                           : HelpText();
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  std::fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "X11IdleReader.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
+
+TX11IdleReader::TX11IdleReader(const char *aDisplayName) {
+  Display *display = XOpenDisplay(aDisplayName);
+  if (!display) {
+    fError = QStringLiteral("The X display cannot be opened.");
+    return;
+  }
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
+    XCloseDisplay(display);
+    fError = QStringLiteral("The X server offers no idle time (no MIT-SCREEN-SAVER extension).");
+    return;
+  }
+  fDisplay = display;
+}
+
+TX11IdleReader::~TX11IdleReader() {
+  if (fDisplay)
+    XCloseDisplay(fDisplay);
+}
+
+std::optional<qint64> TX11IdleReader::IdleMs() {
+  if (!fDisplay)
+    return std::nullopt;
+  XScreenSaverInfo info{};
+  if (!XScreenSaverQueryInfo(fDisplay, DefaultRootWindow(fDisplay), &info))
+    return std::nullopt;
+  return static_cast<qint64>(info.idle);
+}

@@ -1,0 +1,47 @@
+// Where the idle time cannot be read (here: a platform without any), the item is
+// disabled, says why, and a run moves as without it.
+
+#include "FakeClock.h"
+#include "MainForm.h"
+#include "RecordingPointer.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QtTest>
+
+class TstPauseUnavailable : public QObject {
+  Q_OBJECT
+
+private slots:
+  void disabledWithAHint();
+};
+
+void TstPauseUnavailable::disabledWithAHint() {
+  TScriptedPrompt prompt;
+  TFakeClock clock;
+  TMainFormDeps deps;
+  deps.Args = {QStringLiteral("/DEFAULT")};
+  deps.Prompt = &prompt;
+  deps.Clock = &clock;
+  deps.Pointer = std::make_unique<TRecordingPointer>();
+  TMainFormTavlek w(std::move(deps));
+  QVERIFY(!w.mniPauseWhenActive->isEnabled());
+  QVERIFY(w.mniPauseWhenActive->toolTip().contains(QStringLiteral("\"offscreen\"")));
+  QVERIFY(w.mniOpcje->toolTipsVisible());
+
+  // Checked anyway (a stored setting): the run moves as usual.
+  w.mniPauseWhenActive->setChecked(true);
+  w.chkStopTime->setChecked(false);
+  w.StartRun();
+  clock.Advance(80000);
+  w.tmrSetPosTimer();
+  QCOMPARE(w.SumCurrent().MoveCount, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!w.ThreadRunning(), 20000);
+  w.StopRun();
+}
+
+FENWO_TEST_MAIN(TstPauseUnavailable)
+#include "tst_pause_unavailable.moc"

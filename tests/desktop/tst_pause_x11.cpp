@@ -1,0 +1,165 @@
+// "Pause While I'm Active" on a real X server: the test's own XTest motion stands in for
+// the user, the server's screen-saver idle time is the real one.
+
+#include "DrawLineThread.h"
+#include "MainForm.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+#include "x11/X11IdleReader.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// The user, moving the pointer on a connection of their own.
+class TUser {
+public:
+  TUser() : fDisplay(XOpenDisplay(nullptr)) {}
+  ~TUser() {
+    if (fDisplay)
+      XCloseDisplay(fDisplay);
+  }
+  bool Ok() const { return fDisplay != nullptr; }
+  void Move() {
+    fStep = (fStep + 1) % 8;
+    XTestFakeMotionEvent(fDisplay, -1, 900 + fStep * 7, 700 + fStep * 5, CurrentTime);
+    XSync(fDisplay, False);
+  }
+
+private:
+  Display *fDisplay;
+  int fStep = 0;
+};
+
+std::unique_ptr<TMainFormTavlek> MakeWindow(TScriptedPrompt &aPrompt) {
+  TMainFormDeps deps;
+  deps.Args = {QStringLiteral("/DEFAULT")};
+  deps.Prompt = &aPrompt;
+  auto window = std::make_unique<TMainFormTavlek>(std::move(deps));
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get()))
+    return nullptr;
+  window->chkStopTime->setChecked(false);
+  // The test makes the ticks; the timer itself never fires while it runs.
+  window->seInterval->setValue(300);
+  return window;
+}
+
+} // namespace
+
+class TstPauseX11 : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup();
+  void itemIsOffAndUsable();
+  void ticksPauseOnlyForTheUsersInput();
+  void outsideMotion_data();
+  void outsideMotion();
+
+private:
+  TX11IdleReader fIdle;
+};
+
+void TstPauseX11::cleanup() {
+  QTRY_COMPARE_WITH_TIMEOUT(TDrawPointsLineThread::LiveCount(), 0, 20000);
+}
+
+void TstPauseX11::itemIsOffAndUsable() {
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  QCOMPARE(w->mniPauseWhenActive->text(), QStringLiteral("Pause While I'm Active"));
+  QVERIFY(w->mniPauseWhenActive->isCheckable());
+  QVERIFY(!w->mniPauseWhenActive->isChecked());
+  QVERIFY(w->mniPauseWhenActive->isEnabled());
+  QVERIFY(w->mniOpcje->actions().contains(w->mniPauseWhenActive));
+}
+
+void TstPauseX11::ticksPauseOnlyForTheUsersInput() {
+  QVERIFY(fIdle.Ok());
+  TUser user;
+  QVERIFY(user.Ok());
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->mniPauseWhenActive->setChecked(true);
+  w->StartRun();
+
+  // The user moves during the interval: the tick launches nothing.
+  QTest::qWait(400);
+  user.Move();
+  w->tmrSetPosTimer();
+  QVERIFY(!w->ThreadRunning());
+  QCOMPARE(w->SumCurrent().MoveCount, 0);
+  QVERIFY(w->RunActive());
+
+  // Nobody moved since that tick: the next one moves.
+  QTest::qWait(400);
+  w->tmrSetPosTimer();
+  QVERIFY(w->ThreadRunning());
+  QCOMPARE(w->SumCurrent().MoveCount, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+
+  // The window's own move reset the idle time too; that is not the user.
+  const std::optional<qint64> idleAfterMove = fIdle.IdleMs();
+  QVERIFY(idleAfterMove && *idleAfterMove < 3000);
+  w->tmrSetPosTimer();
+  QVERIFY(w->ThreadRunning());
+  QCOMPARE(w->SumCurrent().MoveCount, 2);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+
+  // The user takes the pointer after the window's move: paused again.
+  QTest::qWait(400);
+  user.Move();
+  w->tmrSetPosTimer();
+  QVERIFY(!w->ThreadRunning());
+  QCOMPARE(w->SumCurrent().MoveCount, 2);
+
+  w->StopRun();
+  QCOMPARE(w->SumArr().size(), 1);
+  QCOMPARE(w->SumArr().last().MoveCount, 2);
+}
+
+void TstPauseX11::outsideMotion_data() {
+  QTest::addColumn<bool>("pause");
+  QTest::addColumn<bool>("timeCountOnly");
+  QTest::addColumn<int>("moves");
+  QTest::newRow("pause on") << true << false << 0;
+  QTest::newRow("pause off") << false << false << 1;
+  QTest::newRow("pause on, time count only") << true << true << 0;
+}
+
+void TstPauseX11::outsideMotion() {
+  QFETCH(bool, pause);
+  QFETCH(bool, timeCountOnly);
+  QFETCH(int, moves);
+  TUser user;
+  QVERIFY(user.Ok());
+  TScriptedPrompt prompt;
+  auto w = MakeWindow(prompt);
+  QVERIFY(w);
+  w->mniPauseWhenActive->setChecked(pause);
+  w->chkOnlyTimeCount->setChecked(timeCountOnly);
+  w->StartRun();
+  QTest::qWait(1100); // the duration text shows a whole second
+  user.Move();
+  w->tmrSetPosTimer();
+  QCOMPARE(w->SumCurrent().MoveCount, moves);
+  QCOMPARE(w->ThreadRunning(), moves > 0);
+  // The tick still counted the time.
+  QVERIFY(w->edtDuration->text() != QStringLiteral("00:00:00"));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+  w->StopRun();
+}
+
+FENWO_X_TEST_MAIN(TstPauseX11)
+#include "tst_pause_x11.moc"
