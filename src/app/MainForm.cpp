@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -87,6 +88,7 @@ void TMainFormTavlek::CreateControls() {
 
   CreateGraphPanel();
   ConnectPanelArrows();
+  ConnectCommands();
 
   tmrSetPos = new QTimer(this);
   tmrSetPos->setObjectName(QStringLiteral("tmrSetPos"));
@@ -124,7 +126,6 @@ void TMainFormTavlek::CreateMenus() {
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
   mniN1 = separator(mniMenu, "mniN1");
   mniExit = action(mniMenu, "mniExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E));
-  connect(mniExit, &QAction::triggered, this, &QWidget::close);
 
   mniOpcje = mmTavlek->addMenu(QStringLiteral("&Options"));
   mniOpcje->setObjectName(QStringLiteral("mniOpcje"));
@@ -305,6 +306,12 @@ void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
 }
 
 bool TMainFormTavlek::eventFilter(QObject *aWatched, QEvent *aEvent) {
+  // Every key of this window reaches its QWindow before any control.
+  if (aEvent->type() == QEvent::KeyRelease && aWatched == windowHandle()) {
+    const auto *key = static_cast<QKeyEvent *>(aEvent);
+    if (!key->isAutoRepeat())
+      FormKeyUp(key->key(), key->modifiers());
+  }
   if (aEvent->type() == QEvent::ShortcutOverride && aWatched->isWidgetType() &&
       static_cast<QWidget *>(aWatched)->window() == this) {
     const auto *key = static_cast<QKeyEvent *>(aEvent);

@@ -9,12 +9,14 @@
 //   MainFormGraph.cpp   the graph panel
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
+//   MainFormCommands.cpp Hide Controls, keys, About, web addresses, saving the canvas, Exit
 
 #include "ChangeColor.h"
 #include "Clock.h"
 #include "GraphPanel.h"
 #include "PointerBackEnd.h"
 #include "Prompt.h"
+#include "SavePictDial.h"
 #include "StructUnit.h"
 
 #include <QMainWindow>
@@ -82,6 +84,14 @@ public:
   // Window layout (MainFormLayout.cpp): puts a panel into its collapsed (a strip as wide
   // as its expand arrow) or expanded layout; the arrows show which one it is in.
   void SetPanelCollapsed(QLabel *aLeftArrow, QLabel *aRightArrow, QFrame *aPanel, bool aCollapse);
+
+  // Commands (MainFormCommands.cpp).
+  void mniHideControlsClick();
+  void mniSoftwareInfoClick();
+  void miWebsiteClick();
+  void MniDonateClick();
+  void mmiSaveImageClick();
+  void mniExitClick();
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
@@ -162,6 +172,8 @@ public:
   QComboBox *cbShape = nullptr;
   QCheckBox *chkRandomPen = nullptr;
 
+  TSavePictDial SavePictDial;
+
   // The information window made at start-up and never shown.
   QWidget *Form1 = nullptr;
 
@@ -214,6 +226,13 @@ private:
 
   // Window layout (MainFormLayout.cpp): the four arrows' clicks.
   void ConnectPanelArrows();
+
+  // Commands (MainFormCommands.cpp).
+  void ConnectCommands();
+  // The key table, run on the release of a key anywhere in the window.
+  void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
+  int AskTestingRowCount();
+  void OpenSummary();
 
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();

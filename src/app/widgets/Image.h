@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QMenu;
 
 class TImage : public QWidget {
@@ -17,7 +19,10 @@ public:
   QImage &Picture() { return fPicture; }
   const QImage &Picture() const { return fPicture; }
   // Makes the picture at least aSize, filling new area with aFill; never shrinks it.
+  // The pixels live in a larger store that grows in steps, so dragging the window's edge
+  // mostly just widens the view on the store.
   void GrowPicture(const QSize &aSize, const QColor &aFill = Qt::white);
+  static constexpr int GrowStep = 256;
 
   // The picture changed inside aRect (picture pixels). Changes are gathered and shown
   // together about every RefreshInterval ms, so drawing point by point does not repaint
@@ -36,7 +41,8 @@ protected:
 private:
   void ShowPendingChanges();
 
-  QImage fPicture;
+  QImage fPicture;                  // a view of the top left of *fStore
+  std::shared_ptr<QImage> fStore;   // kept alive by every view made of it
   QMenu *fPopupMenu = nullptr;
   QRect fPending;
   QTimer fRefresh;
