@@ -131,6 +131,7 @@ void TMainFormTavlek::CreateMenus() {
   mniOpcje->setObjectName(QStringLiteral("mniOpcje"));
   mniSummary = action(mniOpcje, "mniSummary", QStringLiteral("Summary"),
                       QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(mniSummary, &QAction::triggered, this, &TMainFormTavlek::mniSummaryClick);
   mniHideControls = action(mniOpcje, "mniHideControls", QStringLiteral("Hide Controls"),
                            QKeySequence(Qt::CTRL | Qt::Key_H));
   mniHideControls->setCheckable(true);
@@ -260,8 +261,10 @@ void TMainFormTavlek::FormCreate() {
   }
   // 8: stored settings are applied here (unless /DEFAULT), then the picture takes the
   // canvas's size.
-  if (!fMainDefault)
+  if (!fMainDefault) {
+    ReadWebAddressSettings();
     ImgMain->GrowPicture(ImgMain->size());
+  }
   // 9-11
   seIntervalChange();
   SetColorControls(false);

@@ -9,6 +9,7 @@
 //   MainFormGraph.cpp   the graph panel
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
+//   MainFormSummary.cpp the Summary window's opening and hand-back
 //   MainFormCommands.cpp Hide Controls, keys, About, web addresses, saving the canvas, Exit
 
 #include "ChangeColor.h"
@@ -95,6 +96,8 @@ public:
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
+  // Opens the Summary window (MainFormSummary.cpp).
+  void mniSummaryClick();
 
   // Monitor hand-off: answers 1 when the record has the right form, else 0.
   int HandOffReceived(quint64 aKind, const QByteArray &aPayload);
@@ -233,6 +236,8 @@ private:
   void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
   int AskTestingRowCount();
   void OpenSummary();
+  // The addresses of "Website" and "Donate" as the settings name them.
+  void ReadWebAddressSettings();
 
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
@@ -255,6 +260,8 @@ private:
   bool fThreadRunning = false;
 
   QStringList fArgs;
+  QString fWebsiteAddress; // opened by "Website"
+  QString fDonateAddress;  // opened by "Donate"
   std::unique_ptr<IPrompt> fOwnPrompt;
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;

@@ -5,6 +5,8 @@
 #include "Canvas.h"
 #include "Image.h"
 #include "SavePictDial.h"
+#include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "WebAddresses.h"
 
 #include <QAction>
@@ -21,6 +23,10 @@ constexpr int kMaxTestingRows = 100'000;
 } // namespace
 
 void TMainFormTavlek::ConnectCommands() {
+  const TWebAddresses addresses = DefaultWebAddresses();
+  fWebsiteAddress = addresses.Website;
+  fDonateAddress = addresses.Donate;
+
   connect(mniExit, &QAction::triggered, this, &TMainFormTavlek::mniExitClick);
   connect(mniHideControls, &QAction::triggered, this, [this] {
     // The action has flipped its own check mark already; the handler reads the old one.
@@ -96,7 +102,7 @@ int TMainFormTavlek::AskTestingRowCount() {
   }
 }
 
-void TMainFormTavlek::OpenSummary() { mniSummary->trigger(); }
+void TMainFormTavlek::OpenSummary() { mniSummaryClick(); }
 
 void TMainFormTavlek::mniSoftwareInfoClick() {
   QString text = QStringLiteral("Application for mouse moving and random painting.\r\n\r\n"
@@ -109,9 +115,16 @@ void TMainFormTavlek::mniSoftwareInfoClick() {
                       QMessageBox::Ok);
 }
 
-void TMainFormTavlek::miWebsiteClick() { OpenWebAddress(WebsiteAddress()); }
+void TMainFormTavlek::ReadWebAddressSettings() {
+  const std::unique_ptr<ISettingsStore> store = CreateSettingsStore();
+  const TWebAddresses addresses = ReadWebAddresses(TStoredSettings::Read(*store));
+  fWebsiteAddress = addresses.Website;
+  fDonateAddress = addresses.Donate;
+}
 
-void TMainFormTavlek::MniDonateClick() { OpenWebAddress(DonateAddress()); }
+void TMainFormTavlek::miWebsiteClick() { OpenWebAddress(fWebsiteAddress); }
+
+void TMainFormTavlek::MniDonateClick() { OpenWebAddress(fDonateAddress); }
 
 void TMainFormTavlek::mmiSaveImageClick() {
   if (!SavePictDial.Execute(*fPrompt, this))

@@ -3,9 +3,19 @@
 
 #include <QString>
 
-// The maker's web site ("Website", F1) and the donation page ("Donate", F2).
-QString WebsiteAddress();
-QString DonateAddress();
+class TStoredSettings;
+
+// The maker's web site ("Website", F1) and the donation page ("Donate", F2): the build's
+// defaults (CMake cache variables FENWO_WEBSITE_URL and FENWO_DONATE_URL) unless the
+// settings name others.
+struct TWebAddresses {
+  QString Website;
+  QString Donate;
+};
+TWebAddresses DefaultWebAddresses();
+// The stored values "WebsiteAddress" and "DonateAddress", each where it is stored and a
+// web address, else its default.
+TWebAddresses ReadWebAddresses(const TStoredSettings &aSettings);
 
 // Hands aAddress to the desktop's opener (xdg-open on Linux) and does not wait for it.
 // Only web addresses (http, https) are handed on, so an edited settings file cannot make

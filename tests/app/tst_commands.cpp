@@ -6,6 +6,7 @@
 #include "MainForm.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
+#include "SumForm.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -18,7 +19,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <unistd.h>
@@ -317,11 +320,23 @@ private slots:
     for (const QString &a : answers)
       fPrompt.InputAnswers.enqueue(a == QLatin1String("<cancel>") ? std::nullopt
                                                                  : std::optional<QString>(a));
-    QSignalSpy summary(w->mniSummary, &QAction::triggered);
+    // The Summary is modal: note what it shows and close it.
+    int summaryRows = -1;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+      if (auto *form = qobject_cast<TSummaryForm *>(QApplication::activeModalWidget())) {
+        summaryRows = form->sgSummary->model()->rowCount();
+        form->reject();
+      }
+    });
+    closer.start(20);
     QTest::keyClick(w->windowHandle(), Qt::Key_T,
                     shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    closer.stop();
     QCOMPARE(w->SumArr().size(), records);
-    QCOMPARE(summary.size(), 1);
+    // The grid's first row holds the column titles; without records the Summary shows
+    // the (empty) log database.
+    QCOMPARE(summaryRows, records + 1);
     QStringList asked;
     for (const TPromptCall &call : std::as_const(fPrompt.Calls)) {
       QCOMPARE(call.Kind, QStringLiteral("InputQuery"));
@@ -329,7 +344,7 @@ private slots:
       asked.append(call.Text);
     }
     QCOMPARE(asked, prompts);
-    if (!fPrompt.Calls.isEmpty())
+    if (!asked.isEmpty())
       QCOMPARE(fPrompt.Calls.constFirst().Value, QStringLiteral("10"));
   }
 

@@ -4,11 +4,17 @@
 #include "MainForm.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
+#include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "TestEnv.h"
 #include "WebAddresses.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+namespace {
+const QString kStoredWebsite = QStringLiteral("https://other.example/fenwo?from=settings");
+} // namespace
 
 class TestWebLinks : public QObject {
   Q_OBJECT
@@ -39,17 +45,37 @@ private slots:
   }
   void init() { QFile::remove(fLog); }
 
+  // The addresses are the build's defaults unless the settings name others; a stored
+  // address that is no web address is ignored, and /DEFAULT reads none.
   void keysOpenTheAddresses_data() {
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("address");
-    QTest::newRow("F1: Website") << int(Qt::Key_F1) << WebsiteAddress();
-    QTest::newRow("F2: Donate") << int(Qt::Key_F2) << DonateAddress();
+    const TWebAddresses defaults = DefaultWebAddresses();
+    QTest::newRow("F1: Website") << "/DEFAULT" << false << int(Qt::Key_F1) << defaults.Website;
+    QTest::newRow("F2: Donate") << "/DEFAULT" << false << int(Qt::Key_F2) << defaults.Donate;
+    QTest::newRow("F1: the stored address") << "" << true << int(Qt::Key_F1) << kStoredWebsite;
+    QTest::newRow("F2: a stored local file is ignored")
+        << "" << true << int(Qt::Key_F2) << defaults.Donate;
+    QTest::newRow("F1 under /DEFAULT: nothing stored is read")
+        << "/DEFAULT" << true << int(Qt::Key_F1) << defaults.Website;
   }
   void keysOpenTheAddresses() {
+    QFETCH(QString, args);
+    QFETCH(bool, stored);
     QFETCH(int, key);
     QFETCH(QString, address);
+    QFile::remove(DefaultSettingsFilePath());
+    if (stored) {
+      const std::unique_ptr<ISettingsStore> store = CreateSettingsStore();
+      QVERIFY(store->Open(true));
+      QVERIFY(WriteSetting(*store, QStringLiteral("WebsiteAddress"), kStoredWebsite));
+      QVERIFY(WriteSetting(*store, QStringLiteral("DonateAddress"), QStringLiteral("file:///bin/sh")));
+      QVERIFY(store->Close());
+    }
     TMainFormDeps deps;
-    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Args = args.isEmpty() ? QStringList{} : QStringList{args};
     deps.Prompt = &fPrompt;
     deps.Clock = &fClock;
     deps.Pointer = std::make_unique<TRecordingPointer>();
