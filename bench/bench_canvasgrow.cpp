@@ -29,8 +29,8 @@
 namespace {
 
 constexpr int kSteps = 100;
-constexpr int kStepX = 6;
-constexpr int kStepY = 3;
+constexpr int kStepX = 4;
+constexpr int kStepY = 2;
 constexpr int kRounds = 11;
 
 double CpuMs() {
