@@ -10,6 +10,8 @@
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
 //   MainFormSummary.cpp the Summary window's opening and hand-back
+//   MainFormSettings.cpp the stored settings: loading at creation, "Save Settings"
+//   MainFormClose.cpp   the close query, storing the records, a close by signal
 //   MainFormCommands.cpp Hide Controls, keys, About, web addresses, saving the canvas, Exit
 
 #include "ChangeColor.h"
@@ -17,6 +19,8 @@
 #include "GraphPanel.h"
 #include "PointerBackEnd.h"
 #include "Prompt.h"
+#include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "SavePictDial.h"
 #include "StructUnit.h"
 
@@ -50,6 +54,7 @@ struct TMainFormDeps {
   IPrompt *Prompt = nullptr;               // not owned
   IClock *Clock = nullptr;                 // not owned
   std::unique_ptr<IPointerBackEnd> Pointer; // owned
+  std::unique_ptr<ISettingsStore> Settings;  // owned
 };
 
 class TMainFormTavlek : public QMainWindow {
@@ -86,6 +91,21 @@ public:
   // as its expand arrow) or expanded layout; the arrows show which one it is in.
   void SetPanelCollapsed(QLabel *aLeftArrow, QLabel *aRightArrow, QFrame *aPanel, bool aCollapse);
 
+  // Settings (MainFormSettings.cpp): "Save Settings" (Ctrl+Alt+S), which shows
+  // "Save settings unsuccesful :(" when the store cannot be written, and "Save Settings
+  // on Close", which inverts its check mark.
+  void mniSaveSettingsClick();
+  void mniSaveSettOnCloseClick();
+  ISettingsStore &Settings() const { return *fSettings; }
+  // What was read from the store at creation (nothing with "/DEFAULT": every value then
+  // reads as its default). A value added to the table is read here and written by a line
+  // in SaveSettings (MainFormSettings.cpp).
+  const TStoredSettings &StoredSettings() const { return fStoredSettings; }
+
+  // Closing (MainFormClose.cpp): closes the window through its close query without
+  // asking anything; the unsaved records (the current run too) go to the log. For
+  // termination signals.
+  void CloseBySignal();
   // Commands (MainFormCommands.cpp).
   void mniHideControlsClick();
   void mniSoftwareInfoClick();
@@ -236,11 +256,26 @@ private:
   void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
   int AskTestingRowCount();
   void OpenSummary();
-  // The addresses of "Website" and "Donate" as the settings name them.
+  // The addresses of "Website" and "Donate" as the settings read at creation name them.
   void ReadWebAddressSettings();
 
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
+
+  // Settings (MainFormSettings.cpp).
+  void LoadSettings();
+  bool SaveSettings();
+  void KeepTitleBarReachable();
+  void ReportIgnoredSettings(const QStringList &aNames);
+  int MenuBarHeight() const;
+  int ClientHeight() const;
+  void SetClientSize(int aWidth, int aHeight);
+
+  // Closing (MainFormClose.cpp).
+  void FormCloseQuery(bool &CanClose);
+  bool StoreRecords();
+  // A message box with OK; to the error output instead during a close by signal.
+  void ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon);
 
   // Fields, in the order of the design.
   bool fGraphDemo = false;
@@ -266,6 +301,10 @@ private:
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;
   std::unique_ptr<IPointerBackEnd> fPointer;
+  std::unique_ptr<ISettingsStore> fSettings;
+  TStoredSettings fStoredSettings;
+  bool fClosingBySignal = false;
+  bool fInCloseQuery = false;
   // The canvas operations on ImgMain's picture, and the worker's view of this window
   // (both made in MainFormWorker.cpp).
   std::unique_ptr<TCanvas> fCanvas;

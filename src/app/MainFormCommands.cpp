@@ -5,7 +5,6 @@
 #include "Canvas.h"
 #include "Image.h"
 #include "SavePictDial.h"
-#include "SettingsStore.h"
 #include "SettingsTable.h"
 #include "WebAddresses.h"
 
@@ -116,8 +115,7 @@ void TMainFormTavlek::mniSoftwareInfoClick() {
 }
 
 void TMainFormTavlek::ReadWebAddressSettings() {
-  const std::unique_ptr<ISettingsStore> store = CreateSettingsStore();
-  const TWebAddresses addresses = ReadWebAddresses(TStoredSettings::Read(*store));
+  const TWebAddresses addresses = ReadWebAddresses(fStoredSettings);
   fWebsiteAddress = addresses.Website;
   fDonateAddress = addresses.Donate;
 }

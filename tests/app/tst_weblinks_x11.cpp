@@ -79,12 +79,24 @@ private slots:
     deps.Prompt = &fPrompt;
     deps.Clock = &fClock;
     deps.Pointer = std::make_unique<TRecordingPointer>();
+    // The stored file address is reported as ignored when the window comes up.
+    const bool reported = stored && args.isEmpty();
+    if (reported)
+      fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
     TMainFormTavlek w(std::move(deps));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    if (reported)
+      QTRY_COMPARE(fPrompt.Calls.size(), 1);
     QTest::keyClick(w.windowHandle(), Qt::Key(key));
     QTRY_COMPARE(Opened(), QStringList{address});
-    QVERIFY(fPrompt.Calls.isEmpty()); // nothing shown afterwards
+    // Nothing is shown afterwards.
+    QCOMPARE(fPrompt.Calls.size(), reported ? 1 : 0);
+    if (reported)
+      QVERIFY2(fPrompt.Calls[0].Text.contains(QStringLiteral("DonateAddress")) &&
+                   !fPrompt.Calls[0].Text.contains(QStringLiteral("WebsiteAddress")),
+               qPrintable(fPrompt.Calls[0].Text));
+    fPrompt.Calls.clear();
   }
 
   // Only web addresses reach the opener, so an edited setting cannot make it run a file.
