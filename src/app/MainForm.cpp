@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -92,6 +93,7 @@ void TMainFormTavlek::CreateControls() {
 
   CreateGraphPanel();
   ConnectPanelArrows();
+  ConnectCommands();
 
   tmrSetPos = new QTimer(this);
   tmrSetPos->setObjectName(QStringLiteral("tmrSetPos"));
@@ -130,7 +132,6 @@ void TMainFormTavlek::CreateMenus() {
                            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
   mniN1 = separator(mniMenu, "mniN1");
   mniExit = action(mniMenu, "mniExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E));
-  connect(mniExit, &QAction::triggered, this, &QWidget::close);
   connect(mniSaveSettings, &QAction::triggered, this, &TMainFormTavlek::mniSaveSettingsClick);
 
   mniOpcje = mmTavlek->addMenu(QStringLiteral("&Options"));
@@ -274,6 +275,7 @@ void TMainFormTavlek::FormCreate() {
   // canvas's size.
   if (!fMainDefault) {
     LoadSettings();
+    ReadWebAddressSettings();
     ImgMain->GrowPicture(ImgMain->size());
   }
   // 9-11
@@ -315,6 +317,12 @@ void TMainFormTavlek::resizeEvent(QResizeEvent *aEvent) {
 }
 
 bool TMainFormTavlek::eventFilter(QObject *aWatched, QEvent *aEvent) {
+  // Every key of this window reaches its QWindow before any control.
+  if (aEvent->type() == QEvent::KeyRelease && aWatched == windowHandle()) {
+    const auto *key = static_cast<QKeyEvent *>(aEvent);
+    if (!key->isAutoRepeat())
+      FormKeyUp(key->key(), key->modifiers());
+  }
   if (aEvent->type() == QEvent::ShortcutOverride && aWatched->isWidgetType() &&
       static_cast<QWidget *>(aWatched)->window() == this) {
     const auto *key = static_cast<QKeyEvent *>(aEvent);

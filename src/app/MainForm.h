@@ -14,6 +14,7 @@
 //   MainFormClose.cpp   the close query, storing the records, a close by signal
 //   MainFormPause.cpp   pausing the moves while the user is active
 //   MainFormTray.cpp    the tray icon
+//   MainFormCommands.cpp Hide Controls, keys, About, web addresses, saving the canvas, Exit
 
 #include "ChangeColor.h"
 #include "Clock.h"
@@ -23,6 +24,7 @@
 #include "Prompt.h"
 #include "SettingsStore.h"
 #include "SettingsTable.h"
+#include "SavePictDial.h"
 #include "StructUnit.h"
 
 #include <QElapsedTimer>
@@ -109,6 +111,13 @@ public:
   // asking anything; the unsaved records (the current run too) go to the log. For
   // termination signals.
   void CloseBySignal();
+  // Commands (MainFormCommands.cpp).
+  void mniHideControlsClick();
+  void mniSoftwareInfoClick();
+  void miWebsiteClick();
+  void MniDonateClick();
+  void mmiSaveImageClick();
+  void mniExitClick();
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
@@ -220,6 +229,8 @@ public:
   QComboBox *cbShape = nullptr;
   QCheckBox *chkRandomPen = nullptr;
 
+  TSavePictDial SavePictDial;
+
   // The information window made at start-up and never shown.
   QWidget *Form1 = nullptr;
 
@@ -275,6 +286,15 @@ private:
   // Window layout (MainFormLayout.cpp): the four arrows' clicks.
   void ConnectPanelArrows();
 
+  // Commands (MainFormCommands.cpp).
+  void ConnectCommands();
+  // The key table, run on the release of a key anywhere in the window.
+  void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
+  int AskTestingRowCount();
+  void OpenSummary();
+  // The addresses of "Website" and "Donate" as the settings read at creation name them.
+  void ReadWebAddressSettings();
+
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
 
@@ -317,6 +337,8 @@ private:
   bool fThreadRunning = false;
 
   QStringList fArgs;
+  QString fWebsiteAddress; // opened by "Website"
+  QString fDonateAddress;  // opened by "Donate"
   std::unique_ptr<IPrompt> fOwnPrompt;
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 
 QMessageBox::StandardButton QtPrompt::MessageBox(QWidget *aParent, const QString &aTitle,
@@ -51,12 +52,28 @@ bool QtPrompt::SaveFileName(QWidget *aParent, const QString &aFilter,
   QFileDialog dialog(aParent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(aFilter.split(QStringLiteral(";;")));
+  // The caller asks its own question about an existing file.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // A name typed without extension takes the chosen filter's first one.
+  const auto followFilter = [&dialog, aDefaultSuffix](const QString &aFilterText) {
+    // "Name (*.a *.b)": the patterns are the words inside the last parentheses.
+    const qsizetype open = aFilterText.lastIndexOf(QLatin1Char('('));
+    const QString patterns = aFilterText.mid(open + 1).section(QLatin1Char(')'), 0, 0);
+    const QString first = patterns.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString suffix = QFileInfo(first).suffix();
+    dialog.setDefaultSuffix(suffix.isEmpty() || suffix.contains(QLatin1Char('*'))
+                                ? aDefaultSuffix
+                                : suffix);
+  };
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
   dialog.setDefaultSuffix(aDefaultSuffix);
   if (!aFileName.isEmpty())
     dialog.selectFile(aFileName);
   const QStringList filters = dialog.nameFilters();
-  if (aFilterIndex >= 1 && aFilterIndex <= filters.size())
+  if (aFilterIndex >= 1 && aFilterIndex <= filters.size()) {
     dialog.selectNameFilter(filters.at(aFilterIndex - 1));
+    followFilter(filters.at(aFilterIndex - 1));
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;
   aFileName = dialog.selectedFiles().constFirst();

@@ -2,6 +2,8 @@
 
 #include "SettingsStore.h"
 
+#include <QUrl>
+
 #include <cmath>
 #include <optional>
 
@@ -11,6 +13,14 @@ namespace {
 bool DayCountInRange(const QVariant &aValue) {
   const double days = aValue.toDouble();
   return days > -657435.0 && days < 2958466.0;
+}
+
+// An address the desktop's opener may be given: http or https with a host.
+bool IsWebAddress(const QVariant &aValue) {
+  const QUrl url(aValue.toString().trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() &&
+         (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QList<TSettingDef> MakeTable() {
@@ -46,6 +56,10 @@ QList<TSettingDef> MakeTable() {
       // "Pause While I'm Active" and "Tray Icon" of the Options menu.
       {QStringLiteral("PauseWhenActive"), K::Boolean, false},
       {QStringLiteral("TrayIcon"), K::Boolean, true},
+      // Read only, never written by "Save Settings": the addresses of "Website" and
+      // "Donate"; missing, they are the build's defaults.
+      {QStringLiteral("WebsiteAddress"), K::Text, QVariant(), IsWebAddress},
+      {QStringLiteral("DonateAddress"), K::Text, QVariant(), IsWebAddress},
   };
 }
 

@@ -39,8 +39,10 @@ private slots:
     auto *item = w.findChild<QAction *>(action);
     QVERIFY(item);
     QSignalSpy triggered(item, &QAction::triggered);
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok); // for the About box
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::ControlModifier);
     QCOMPARE(triggered.size(), 1);
+    fPrompt.MessageAnswers.clear();
   }
 };
 

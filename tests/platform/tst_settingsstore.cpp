@@ -27,7 +27,10 @@ QVariant OtherValue(const TSettingDef &aDef, int aRow) {
   case TSettingKind::Boolean: return !aDef.Default.toBool();
   case TSettingKind::Integer: return -3 + 7 * aRow;
   case TSettingKind::DayTime: return 45321.5 + aRow / 1000.0;
-  case TSettingKind::Text: return QStringLiteral("text, with a comma %1").arg(aRow);
+  case TSettingKind::Text:
+    // The checked text values are web addresses.
+    return aDef.Check ? QStringLiteral("https://example.org/a,b?row=%1").arg(aRow)
+                      : QStringLiteral("text, with a comma %1").arg(aRow);
   }
   return {};
 }

@@ -12,7 +12,7 @@ struct TPromptCall {
   QString Kind; // "MessageBox", "InputQuery", "ChooseColor" or "SaveFileName"
   QString Title;
   QString Text; // message text, input prompt, or file filter
-  QString Value; // the value proposed to an input dialog
+  QString Value; // the value proposed to an input dialog; the file dialog: "index suffix"
   TMsgIcon Icon = TMsgIcon::Information;
   QMessageBox::StandardButtons Buttons;
 };
@@ -23,6 +23,7 @@ public:
   QQueue<std::optional<QString>> InputAnswers;    // nullopt = Cancel
   QQueue<std::optional<QColor>> ColorAnswers;      // nullopt = Cancel
   QQueue<std::optional<QString>> FileAnswers;      // nullopt = Cancel
+  QQueue<int> FilterAnswers; // 1-based filter chosen in the file dialog; none: left as proposed
   QList<TPromptCall> Calls;
 
   QMessageBox::StandardButton MessageBox(QWidget *, const QString &aTitle, const QString &aText,
@@ -61,10 +62,14 @@ public:
     aChosen = *answer;
     return true;
   }
-  bool SaveFileName(QWidget *, const QString &aFilter, const QString &, QString &aFileName,
-                    int &) override {
-    Calls.append({QStringLiteral("SaveFileName"), QString(), aFilter, QString(),
+  bool SaveFileName(QWidget *, const QString &aFilter, const QString &aDefaultSuffix,
+                    QString &aFileName, int &aFilterIndex) override {
+    // Value: the preselected filter index and the default suffix, "1 jpeg".
+    Calls.append({QStringLiteral("SaveFileName"), QString(), aFilter,
+                  QString::number(aFilterIndex) + QLatin1Char(' ') + aDefaultSuffix,
                   TMsgIcon::Question, {}});
+    if (!FilterAnswers.isEmpty())
+      aFilterIndex = FilterAnswers.dequeue();
     if (FileAnswers.isEmpty()) {
       QTest::qFail("unexpected file dialog", __FILE__, __LINE__);
       return false;

@@ -3,6 +3,10 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
 
 TImage::TImage(QWidget *aParent) : QWidget(aParent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -11,19 +15,63 @@ TImage::TImage(QWidget *aParent) : QWidget(aParent) {
   connect(&fRefresh, &QTimer::timeout, this, &TImage::ShowPendingChanges);
 }
 
-void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
-  const int w = qMax(fPicture.width(), aSize.width());
-  const int h = qMax(fPicture.height(), aSize.height());
-  if (w == fPicture.width() && h == fPicture.height())
-    return;
-  QImage grown(w, h, QImage::Format_RGB32);
-  grown.fill(aFill);
-  if (!fPicture.isNull()) {
-    QPainter p(&grown);
-    p.drawImage(0, 0, fPicture);
+namespace {
+
+// Room for aNeeded pixels: the next multiple of the grow step, but not beyond aLimit (the
+// virtual screen) unless aNeeded itself is beyond it.
+int StoreExtent(int aNeeded, int aLimit) {
+  const int stepped = (aNeeded + TImage::GrowStep - 1) / TImage::GrowStep * TImage::GrowStep;
+  return qMax(aNeeded, qMin(stepped, aLimit));
+}
+
+// Copies the part of aFrom that fits into the top left of aTo (both 32-bit pixels).
+void CopyPixels(const QImage &aFrom, QImage &aTo) {
+  const int rows = qMin(aFrom.height(), aTo.height());
+  const size_t bytes = size_t(qMin(aFrom.width(), aTo.width())) * sizeof(QRgb);
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(aTo.scanLine(y), aFrom.constScanLine(y), bytes);
+}
+
+void FillPixels(QImage &aImage, const QRect &aRect, QRgb aRgb) {
+  for (int y = aRect.top(); y <= aRect.bottom(); ++y) {
+    auto *line = reinterpret_cast<QRgb *>(aImage.scanLine(y));
+    std::fill(line + aRect.left(), line + aRect.left() + aRect.width(), aRgb);
   }
-  fPicture = std::move(grown);
-  update();
+}
+
+// Runs when the last copy of a view is gone: lets go of its store.
+void ReleaseStore(void *aStore) { delete static_cast<std::shared_ptr<QImage> *>(aStore); }
+
+} // namespace
+
+void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
+  const QSize old = fPicture.size();
+  const int w = qMax(old.width(), aSize.width());
+  const int h = qMax(old.height(), aSize.height());
+  if ((w == old.width() && h == old.height()) || w <= 0 || h <= 0)
+    return;
+  if (!fStore || w > fStore->width() || h > fStore->height()) {
+    const QSize limit = screen() ? screen()->virtualSize() : QSize(w, h);
+    auto store = std::make_shared<QImage>(
+        qMax(StoreExtent(w, limit.width()), fStore ? fStore->width() : 0),
+        qMax(StoreExtent(h, limit.height()), fStore ? fStore->height() : 0),
+        QImage::Format_RGB32);
+    if (store->isNull())
+      return; // out of memory: the picture keeps its size
+    CopyPixels(fPicture, *store);
+    fStore = std::move(store);
+  } else if (!fPicture.isNull() && fPicture.constBits() != fStore->constBits()) {
+    // Writing while a copy of the picture was held moved its pixels out of the store.
+    CopyPixels(fPicture, *fStore);
+  }
+  const QRect right(old.width(), 0, w - old.width(), h);
+  const QRect below(0, old.height(), old.width(), h - old.height());
+  FillPixels(*fStore, right, aFill.rgb());
+  FillPixels(*fStore, below, aFill.rgb());
+  fPicture = QImage(fStore->bits(), w, h, fStore->bytesPerLine(), QImage::Format_RGB32,
+                    ReleaseStore, new std::shared_ptr<QImage>(fStore));
+  update(right);
+  update(below);
 }
 
 void TImage::PictureChanged(const QRect &aRect) {

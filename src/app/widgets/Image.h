@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QMenu;
 
 class TImage : public QWidget {
@@ -20,7 +22,10 @@ public:
   QImage &Picture() { return fPicture; }
   const QImage &Picture() const { return fPicture; }
   // Makes the picture at least aSize, filling new area with aFill; never shrinks it.
+  // The pixels live in a larger store that grows in steps, so dragging the window's edge
+  // mostly just widens the view on the store.
   void GrowPicture(const QSize &aSize, const QColor &aFill = Qt::white);
+  static constexpr int GrowStep = 256;
 
   // The picture changed inside aRect (picture pixels). Changes are gathered and shown
   // together about every RefreshInterval ms, so drawing point by point does not repaint
@@ -40,7 +45,8 @@ protected:
 private:
   void ShowPendingChanges();
 
-  QImage fPicture;
+  QImage fPicture;                  // a view of the top left of *fStore
+  std::shared_ptr<QImage> fStore;   // kept alive by every view made of it
   QMenu *fPopupMenu = nullptr;
   // Changed areas not yet shown: at most MaxPending boxes; a new change joins the box it
   // enlarges least, or starts a box of its own while joining would waste area.

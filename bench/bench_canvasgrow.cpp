@@ -1,0 +1,132 @@
+// The cost of dragging the main window's edge for the first time: 100 resize steps, each
+// shown before the next, while the canvas picture grows with the window.
+//  (a) the main window (fresh for every drag, as a drag right after the start),
+//  (b) the floor: the same drag of a bare window with an empty central widget,
+//  (c) their ratio;
+// and the picture's growth alone over the same 100 steps:
+//  (d) TImage::GrowPicture,
+//  (e) a picture made anew at every step (allocated, filled, the old one copied in),
+//      for comparison.
+// CPU time of the process, median of several drags. Without DISPLAY the offscreen
+// platform is used; under Xvfb (DISPLAY set) the X round trips are included.
+
+#include "Image.h"
+#include "MainForm.h"
+#include "PointerBackEnd.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kSteps = 100;
+constexpr int kStepX = 4;
+constexpr int kStepY = 2;
+constexpr int kRounds = 11;
+
+double CpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+class TNoPointer final : public IPointerBackEnd {
+public:
+  void SetCursorPos(int, int) override {}
+  void mouse_event(std::uint32_t) override {}
+};
+
+double Median(std::vector<double> aValues) {
+  std::sort(aValues.begin(), aValues.end());
+  return aValues[aValues.size() / 2];
+}
+
+// Shows the window, then drags its bottom right corner in kSteps steps.
+double Drag(QWidget &aWindow) {
+  aWindow.show();
+  for (int i = 0; i < 20; ++i)
+    QCoreApplication::processEvents();
+  const QSize start = aWindow.size();
+  const double t0 = CpuMs();
+  for (int i = 1; i <= kSteps; ++i) {
+    aWindow.resize(start.width() + i * kStepX, start.height() + i * kStepY);
+    QCoreApplication::processEvents();
+  }
+  return CpuMs() - t0;
+}
+
+double MedianOf(const std::function<double()> &aRun) {
+  aRun(); // warm-up
+  std::vector<double> ms;
+  for (int r = 0; r < kRounds; ++r)
+    ms.push_back(aRun());
+  return Median(ms);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const QSize designClient(745, 252);
+
+  const double mainMs = MedianOf([&] {
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Pointer = std::make_unique<TNoPointer>();
+    TMainFormTavlek w(std::move(deps));
+    return Drag(w);
+  });
+  const double bareMs = MedianOf([&] {
+    QMainWindow w;
+    w.menuBar();
+    auto *central = new QWidget(&w);
+    central->setAutoFillBackground(true);
+    w.setCentralWidget(central);
+    w.resize(designClient.width(), designClient.height() + w.menuBar()->sizeHint().height());
+    return Drag(w);
+  });
+
+  const double growMs = MedianOf([&] {
+    TImage image;
+    image.GrowPicture(designClient);
+    const double t0 = CpuMs();
+    for (int i = 1; i <= kSteps; ++i)
+      image.GrowPicture(designClient + QSize(i * kStepX, i * kStepY));
+    return CpuMs() - t0;
+  });
+  const double remakeMs = MedianOf([&] {
+    QImage picture(designClient, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const double t0 = CpuMs();
+    for (int i = 1; i <= kSteps; ++i) {
+      QImage grown(designClient + QSize(i * kStepX, i * kStepY), QImage::Format_RGB32);
+      grown.fill(Qt::white);
+      QPainter p(&grown);
+      p.drawImage(0, 0, picture);
+      p.end();
+      picture = std::move(grown);
+    }
+    return CpuMs() - t0;
+  });
+
+  std::printf("platform: %s; drag of %d steps of +%d x +%d px from the design size; "
+              "CPU ms, median of %d\n",
+              qPrintable(QGuiApplication::platformName()), kSteps, kStepX, kStepY, kRounds);
+  std::printf("(a) main window drag:             %8.2f ms\n", mainMs);
+  std::printf("(b) bare window drag:             %8.2f ms\n", bareMs);
+  std::printf("(c) ratio a / b:                  %8.2f\n", mainMs / bareMs);
+  std::printf("(d) picture growth, GrowPicture:  %8.2f ms\n", growMs);
+  std::printf("(e) picture made anew every step: %8.2f ms\n", remakeMs);
+  return 0;
+}
