@@ -56,6 +56,7 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   setMinimumSize(480, 44);
   CreateControls();
   FormCreate();
+  WatchPointerBackEnd();
   qApp->installEventFilter(this);
 }
 

@@ -39,6 +39,7 @@ class TImage;
 class TDrawPointsLineThread;
 class TCanvas;
 class IDrawHost;
+class TIdleInhibitor;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -105,6 +106,8 @@ public:
   TImage *Image() const { return ImgMain; }
   TCanvas *Canvas() const { return fCanvas.get(); }
   IPointerBackEnd &Pointer() const { return *fPointer; }
+  // Held during a run on a desktop that moves cannot reach; null until first needed.
+  TIdleInhibitor *IdleInhibitor() const { return fIdleInhibitor; }
   IClock &Clock() const { return *fClock; }
   IPrompt &Prompt() const { return *fPrompt; }
 
@@ -215,6 +218,12 @@ private:
   // Window layout (MainFormLayout.cpp): the four arrows' clicks.
   void ConnectPanelArrows();
 
+  // Reaching the desktop (MainFormDesktop.cpp): the pointer back end's troubles, and the
+  // idle inhibitor of a run whose moves cannot reach the desktop.
+  void WatchPointerBackEnd();
+  void DesktopRunStarted();
+  void DesktopRunStopped();
+
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
 
@@ -240,6 +249,8 @@ private:
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;
   std::unique_ptr<IPointerBackEnd> fPointer;
+  TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
+  bool fUnreachableTold = false;
   // The canvas operations on ImgMain's picture, and the worker's view of this window
   // (both made in MainFormWorker.cpp).
   std::unique_ptr<TCanvas> fCanvas;

@@ -121,6 +121,7 @@ void TMainFormTavlek::StartRun() {
   fSumCurrent.Duration = 0;
   edtDuration->setText(QStringLiteral("00:00:00"));
   ImgMain->SetPopupMenu(nullptr);
+  DesktopRunStarted();
 }
 
 void TMainFormTavlek::StopRun() {
@@ -137,6 +138,7 @@ void TMainFormTavlek::StopRun() {
   btnSetMPos->setText(QStringLiteral("Start"));
   EnableColorControls(true);
   ImgMain->SetPopupMenu(pmCanvas);
+  DesktopRunStopped();
 }
 
 // The stop time of day taken as a moment: its first occurrence after the run started.
