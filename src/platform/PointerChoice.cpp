@@ -1,6 +1,7 @@
 #include "PointerChoice.h"
 
 #include "dbus/MutterPointer.h"
+#include "dbus/PortalPointer.h"
 #include "wayland/WaylandPointer.h"
 #include "x11/X11Pointer.h"
 
@@ -95,8 +96,7 @@ std::unique_ptr<IPointerBackEnd> StartPointerBackEnd(TPointerKind aKind) {
   case TPointerKind::MutterRemoteDesktop: return TMutterPointer::Start();
   case TPointerKind::KWinFakeInput: return StartKWinFakeInputPointer();
   case TPointerKind::WlrVirtualPointer: return StartWlrVirtualPointer();
-  case TPointerKind::Portal:
-    return nullptr; // not built yet
+  case TPointerKind::Portal: return TPortalPointer::Start();
   }
   return nullptr;
 }

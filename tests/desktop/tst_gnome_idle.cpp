@@ -9,8 +9,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QElapsedTimer>
 #include <QSpinBox>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
 
 namespace {
 
@@ -58,18 +62,25 @@ private slots:
     QVERIFY(prompt.Calls.isEmpty()); // the moves reach this desktop: nothing to say
     // The first move comes a second after the start.
     QTRY_VERIFY_WITH_TIMEOUT(GnomeIdleMs() < 1500, 5000);
-    qint64 worst = 0;
-    QElapsedTimer watch;
-    watch.start();
-    while (watch.elapsed() < 10000) {
-      QTest::qWait(100);
-      worst = std::max(worst, GnomeIdleMs());
-    }
+    // Read from a thread of its own, so that a slow answer never holds up the window's
+    // event loop, which runs the moves.
+    std::atomic<qint64> worst{0};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+      while (!done.load()) {
+        const qint64 idle = GnomeIdleMs();
+        worst.store(idle < 0 ? std::numeric_limits<qint64>::max() : std::max(worst.load(), idle));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+    QTest::qWait(10000);
+    done.store(true);
+    reader.join();
     window.ToggleRun();
     const int moves = window.SumArr().constFirst().MoveCount;
-    qInfo("worst GNOME idle time during 10 s of a run at interval 1: %lld ms, %d moves", worst,
-          moves);
-    QVERIFY2(worst >= 0 && worst < 1500, QByteArray::number(worst).constData());
+    qInfo("worst GNOME idle time during 10 s of a run at interval 1: %lld ms, %d moves",
+          worst.load(), moves);
+    QVERIFY2(worst.load() < 1500, QByteArray::number(worst.load()).constData());
     // A tick that finds the previous move still under way launches none.
     QVERIFY(moves >= 4);
   }

@@ -1,0 +1,171 @@
+// The desktop portal's remote desktop on a private bus, answered by a listener that
+// stands in for the portal: a grant (restore token kept and offered again, moves and
+// buttons sent) and a refusal (reported in plain words, nothing sent).
+#include "PrivateBus.h"
+#include "TestEnv.h"
+#include "dbus/PortalPointer.h"
+
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+class TPortalListener : public QObject, protected QDBusContext {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.RemoteDesktop")
+  Q_PROPERTY(uint AvailableDeviceTypes READ AvailableDeviceTypes)
+  Q_PROPERTY(uint version READ version)
+
+public:
+  uint StartAnswer = 0; // 0 granted, 1 refused by the user
+  QVector<QVariantMap> SelectOptions;
+  QVector<QVariantList> Motions;
+  QVector<QVariantList> Buttons;
+  int Tokens = 0;
+
+  uint AvailableDeviceTypes() const { return 7; }
+  uint version() const { return 2; }
+
+public slots:
+  QDBusObjectPath CreateSession(const QVariantMap &aOptions) {
+    return Answer(aOptions, 0,
+                  {{QStringLiteral("session_handle"),
+                    QStringLiteral("/org/freedesktop/portal/desktop/session/1/fenwo")}});
+  }
+  QDBusObjectPath SelectDevices(const QDBusObjectPath &, const QVariantMap &aOptions) {
+    SelectOptions.append(aOptions);
+    return Answer(aOptions, 0, {});
+  }
+  QDBusObjectPath Start(const QDBusObjectPath &, const QString &, const QVariantMap &aOptions) {
+    return Answer(aOptions, StartAnswer,
+                  {{QStringLiteral("devices"), uint(2)},
+                   {QStringLiteral("restore_token"), QStringLiteral("tok-%1").arg(++Tokens)}});
+  }
+  void NotifyPointerMotion(const QDBusObjectPath &, const QVariantMap &, double aDx, double aDy) {
+    Motions.append({aDx, aDy});
+  }
+  void NotifyPointerButton(const QDBusObjectPath &, const QVariantMap &, int aButton,
+                           uint aState) {
+    Buttons.append({aButton, aState});
+  }
+
+private:
+  // The request object's path, and its Response signal sent once the reply is out.
+  QDBusObjectPath Answer(const QVariantMap &aOptions, uint aResponse, QVariantMap aResults) {
+    QString sender = message().service().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
+                             .arg(sender, aOptions.value(QStringLiteral("handle_token")).toString());
+    QDBusConnection bus = connection();
+    QTimer::singleShot(0, this, [bus, path, aResponse, aResults]() mutable {
+      QDBusMessage response = QDBusMessage::createSignal(
+          path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+      response << aResponse << aResults;
+      bus.send(response);
+    });
+    return QDBusObjectPath(path);
+  }
+};
+
+class TestPortalPointer : public QObject {
+  Q_OBJECT
+
+  TPrivateBus fDaemon;
+  QString fAddress;
+  QTemporaryDir fDir;
+  int fCount = 0;
+
+  QDBusConnection Connect(const QString &aName) {
+    return QDBusConnection::connectToBus(fAddress, aName + QString::number(++fCount));
+  }
+  QString TokenFile() const { return fDir.filePath(QStringLiteral("portal-restore-token")); }
+  QString SavedToken() const {
+    QFile file(TokenFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+private slots:
+  void initTestCase() {
+    fAddress = fDaemon.Start();
+    if (fAddress.isEmpty())
+      QSKIP("dbus-daemon would not start");
+  }
+
+  void noPortalNoBackEnd() {
+    QVERIFY(!TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile()));
+  }
+
+  void grantKeepsTheTokenAndSendsMoves() {
+    QDBusConnection desktop = Connect(QStringLiteral("desktop"));
+    TPortalListener portal;
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                   QDBusConnection::ExportAllSlots |
+                                       QDBusConnection::ExportAllProperties));
+    QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+    {
+      auto pointer = TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile());
+      QVERIFY(pointer);
+      QString trouble;
+      pointer->SetTroubleHandler([&](const std::string &aText) { trouble = aText.c_str(); });
+      pointer->SetCursorPos(10, 10); // before the start: dropped
+      QTRY_VERIFY(pointer->Started());
+      QCOMPARE(portal.SelectOptions.size(), 1);
+      QCOMPARE(portal.SelectOptions[0].value(QStringLiteral("types")).toUInt(), 2u);
+      QCOMPARE(portal.SelectOptions[0].value(QStringLiteral("persist_mode")).toUInt(), 2u);
+      QVERIFY(!portal.SelectOptions[0].contains(QStringLiteral("restore_token")));
+      QCOMPARE(SavedToken(), QStringLiteral("tok-1"));
+
+      pointer->SetCursorPos(11, 12);
+      pointer->mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
+      QTRY_COMPARE(portal.Buttons.size(), 2);
+      QCOMPARE(portal.Motions, QVector<QVariantList>({{1.0, 2.0}}));
+      QCOMPARE(portal.Buttons[0], QVariantList({0x110, 1u}));
+      QCOMPARE(portal.Buttons[1], QVariantList({0x110, 0u}));
+      QVERIFY(trouble.isEmpty());
+      QVERIFY(pointer->Reaches());
+    }
+
+    // The next start offers the kept token, and keeps the new one.
+    auto again = TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile());
+    QTRY_VERIFY(again->Started());
+    QCOMPARE(portal.SelectOptions[1].value(QStringLiteral("restore_token")).toString(),
+             QStringLiteral("tok-1"));
+    QCOMPARE(SavedToken(), QStringLiteral("tok-2"));
+    desktop.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    desktop.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+  }
+
+  void refusalIsReportedInPlainWords() {
+    QDBusConnection desktop = Connect(QStringLiteral("desktop"));
+    TPortalListener portal;
+    portal.StartAnswer = 1;
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                   QDBusConnection::ExportAllSlots |
+                                       QDBusConnection::ExportAllProperties));
+    QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+    auto pointer = TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile());
+    QVERIFY(pointer);
+    QStringList troubles;
+    pointer->SetTroubleHandler([&](const std::string &aText) { troubles << aText.c_str(); });
+    QTRY_COMPARE(troubles.size(), 1);
+    QVERIFY2(troubles[0].startsWith(QStringLiteral("Remote control of the pointer was refused")),
+             qPrintable(troubles[0]));
+    QVERIFY(!pointer->Reaches());
+    QVERIFY(!pointer->Started());
+    pointer->SetCursorPos(1, 1);
+    pointer->SetCursorPos(5, 5);
+    pointer->mouse_event(MOUSEEVENTF_RIGHTDOWN);
+    QTest::qWait(200);
+    QVERIFY(portal.Motions.isEmpty());
+    QVERIFY(portal.Buttons.isEmpty());
+    desktop.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    desktop.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+  }
+};
+
+FENWO_TEST_MAIN(TestPortalPointer)
+#include "tst_portalpointer.moc"
