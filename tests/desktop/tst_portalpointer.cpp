@@ -5,11 +5,15 @@
 #include "TestEnv.h"
 #include "dbus/PortalPointer.h"
 
+#include <atomic>
+
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 class TPortalListener : public QObject, protected QDBusContext {
@@ -19,11 +23,18 @@ class TPortalListener : public QObject, protected QDBusContext {
   Q_PROPERTY(uint version READ version)
 
 public:
-  uint StartAnswer = 0; // 0 granted, 1 refused by the user
-  QVector<QVariantMap> SelectOptions;
-  QVector<QVariantList> Motions;
-  QVector<QVariantList> Buttons;
-  int Tokens = 0;
+  // The portal answers from a thread of its own, as a real one does from its process:
+  // the back end's start-up probe waits for it. Every record is read through Take.
+  std::atomic<uint> StartAnswer{0}; // 0 granted, 1 refused by the user
+  struct TRecord {
+    QVector<QVariantMap> SelectOptions;
+    QVector<QVariantList> Motions;
+    QVector<QVariantList> Buttons;
+  };
+  TRecord Take() {
+    QMutexLocker lock(&fMutex);
+    return fRecord;
+  }
 
   uint AvailableDeviceTypes() const { return 7; }
   uint version() const { return 2; }
@@ -35,23 +46,32 @@ public slots:
                     QStringLiteral("/org/freedesktop/portal/desktop/session/1/fenwo")}});
   }
   QDBusObjectPath SelectDevices(const QDBusObjectPath &, const QVariantMap &aOptions) {
-    SelectOptions.append(aOptions);
+    {
+      QMutexLocker lock(&fMutex);
+      fRecord.SelectOptions.append(aOptions);
+    }
     return Answer(aOptions, 0, {});
   }
   QDBusObjectPath Start(const QDBusObjectPath &, const QString &, const QVariantMap &aOptions) {
     return Answer(aOptions, StartAnswer,
                   {{QStringLiteral("devices"), uint(2)},
-                   {QStringLiteral("restore_token"), QStringLiteral("tok-%1").arg(++Tokens)}});
+                   {QStringLiteral("restore_token"), QStringLiteral("tok-%1").arg(++fTokens)}});
   }
   void NotifyPointerMotion(const QDBusObjectPath &, const QVariantMap &, double aDx, double aDy) {
-    Motions.append({aDx, aDy});
+    QMutexLocker lock(&fMutex);
+    fRecord.Motions.append({aDx, aDy});
   }
   void NotifyPointerButton(const QDBusObjectPath &, const QVariantMap &, int aButton,
                            uint aState) {
-    Buttons.append({aButton, aState});
+    QMutexLocker lock(&fMutex);
+    fRecord.Buttons.append({aButton, aState});
   }
 
 private:
+  QMutex fMutex;
+  TRecord fRecord;
+  int fTokens = 0;
+
   // The request object's path, and its Response signal sent once the reply is out.
   QDBusObjectPath Answer(const QVariantMap &aOptions, uint aResponse, QVariantMap aResults) {
     QString sender = message().service().mid(1);
@@ -76,6 +96,9 @@ class TestPortalPointer : public QObject {
   QString fAddress;
   QTemporaryDir fDir;
   int fCount = 0;
+  QThread fPortalThread;
+  TPortalListener *fPortal = nullptr;
+  QString fDesktopName;
 
   QDBusConnection Connect(const QString &aName) {
     return QDBusConnection::connectToBus(fAddress, aName + QString::number(++fCount));
@@ -94,17 +117,29 @@ private slots:
   }
 
   void noPortalNoBackEnd() {
+    QDBusConnection::disconnectFromBus(fDesktopName); // no portal on the bus
     QVERIFY(!TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile()));
   }
 
-  void grantKeepsTheTokenAndSendsMoves() {
+  void init() {
+    fPortal = new TPortalListener;
+    fPortal->moveToThread(&fPortalThread);
+    fPortalThread.start();
     QDBusConnection desktop = Connect(QStringLiteral("desktop"));
-    TPortalListener portal;
-    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+    fDesktopName = desktop.name();
+    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), fPortal,
                                    QDBusConnection::ExportAllSlots |
                                        QDBusConnection::ExportAllProperties));
     QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+  }
+  void cleanup() {
+    QDBusConnection::disconnectFromBus(fDesktopName);
+    fPortalThread.quit();
+    fPortalThread.wait();
+    delete fPortal;
+  }
 
+  void grantKeepsTheTokenAndSendsMoves() {
     {
       auto pointer = TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile());
       QVERIFY(pointer);
@@ -112,41 +147,35 @@ private slots:
       pointer->SetTroubleHandler([&](const std::string &aText) { trouble = aText.c_str(); });
       pointer->SetCursorPos(10, 10); // before the start: dropped
       QTRY_VERIFY(pointer->Started());
-      QCOMPARE(portal.SelectOptions.size(), 1);
-      QCOMPARE(portal.SelectOptions[0].value(QStringLiteral("types")).toUInt(), 2u);
-      QCOMPARE(portal.SelectOptions[0].value(QStringLiteral("persist_mode")).toUInt(), 2u);
-      QVERIFY(!portal.SelectOptions[0].contains(QStringLiteral("restore_token")));
+      const auto select = fPortal->Take().SelectOptions;
+      QCOMPARE(select.size(), 1);
+      QCOMPARE(select[0].value(QStringLiteral("types")).toUInt(), 2u);
+      QCOMPARE(select[0].value(QStringLiteral("persist_mode")).toUInt(), 2u);
+      QVERIFY(!select[0].contains(QStringLiteral("restore_token")));
       QCOMPARE(SavedToken(), QStringLiteral("tok-1"));
 
       pointer->SetCursorPos(11, 12);
       pointer->mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
-      QTRY_COMPARE(portal.Buttons.size(), 2);
-      QCOMPARE(portal.Motions, QVector<QVariantList>({{1.0, 2.0}}));
-      QCOMPARE(portal.Buttons[0], QVariantList({0x110, 1u}));
-      QCOMPARE(portal.Buttons[1], QVariantList({0x110, 0u}));
+      QTRY_COMPARE(fPortal->Take().Buttons.size(), 2);
+      const auto record = fPortal->Take();
+      QCOMPARE(record.Motions, QVector<QVariantList>({{1.0, 2.0}}));
+      QCOMPARE(record.Buttons[0], QVariantList({0x110, 1u}));
+      QCOMPARE(record.Buttons[1], QVariantList({0x110, 0u}));
       QVERIFY(trouble.isEmpty());
       QVERIFY(pointer->Reaches());
     }
 
     // The next start offers the kept token, and keeps the new one.
     auto again = TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile());
+    QVERIFY(again);
     QTRY_VERIFY(again->Started());
-    QCOMPARE(portal.SelectOptions[1].value(QStringLiteral("restore_token")).toString(),
+    QCOMPARE(fPortal->Take().SelectOptions[1].value(QStringLiteral("restore_token")).toString(),
              QStringLiteral("tok-1"));
     QCOMPARE(SavedToken(), QStringLiteral("tok-2"));
-    desktop.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    desktop.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
   }
 
   void refusalIsReportedInPlainWords() {
-    QDBusConnection desktop = Connect(QStringLiteral("desktop"));
-    TPortalListener portal;
-    portal.StartAnswer = 1;
-    QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
-                                   QDBusConnection::ExportAllSlots |
-                                       QDBusConnection::ExportAllProperties));
-    QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
-
+    fPortal->StartAnswer = 1;
     auto pointer = TPortalPointer::Start(Connect(QStringLiteral("program")), TokenFile());
     QVERIFY(pointer);
     QStringList troubles;
@@ -160,10 +189,8 @@ private slots:
     pointer->SetCursorPos(5, 5);
     pointer->mouse_event(MOUSEEVENTF_RIGHTDOWN);
     QTest::qWait(200);
-    QVERIFY(portal.Motions.isEmpty());
-    QVERIFY(portal.Buttons.isEmpty());
-    desktop.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    desktop.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+    QVERIFY(fPortal->Take().Motions.isEmpty());
+    QVERIFY(fPortal->Take().Buttons.isEmpty());
   }
 };
 
