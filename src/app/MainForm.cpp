@@ -131,6 +131,7 @@ void TMainFormTavlek::CreateMenus() {
   mniOpcje->setObjectName(QStringLiteral("mniOpcje"));
   mniSummary = action(mniOpcje, "mniSummary", QStringLiteral("Summary"),
                       QKeySequence(Qt::CTRL | Qt::Key_D));
+  connect(mniSummary, &QAction::triggered, this, &TMainFormTavlek::mniSummaryClick);
   mniHideControls = action(mniOpcje, "mniHideControls", QStringLiteral("Hide Controls"),
                            QKeySequence(Qt::CTRL | Qt::Key_H));
   mniHideControls->setCheckable(true);

@@ -9,6 +9,7 @@
 //   MainFormGraph.cpp   the graph panel
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
+//   MainFormSummary.cpp the Summary window's opening and hand-back
 
 #include "ChangeColor.h"
 #include "Clock.h"
@@ -86,6 +87,8 @@ public:
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
+  // Opens the Summary window (MainFormSummary.cpp).
+  void mniSummaryClick();
 
   // Monitor hand-off: answers 1 when the record has the right form, else 0.
   int HandOffReceived(quint64 aKind, const QByteArray &aPayload);

@@ -26,6 +26,11 @@ void TToggleSwitch::SetSwitchSize(int aWidth, int aHeight, int aThumbWidth) {
   update();
 }
 
+void TToggleSwitch::SetThumbColor(const QColor &aColor) {
+  fThumbColor = aColor;
+  update();
+}
+
 QRect TToggleSwitch::ThumbRect() const {
   const int top = (height() - fSwitchHeight) / 2;
   const int inset = 2;
@@ -64,6 +69,8 @@ void TToggleSwitch::paintEvent(QPaintEvent *) {
     p.setPen(Qt::NoPen);
     p.setBrush(off);
   }
+  if (enabled && fThumbColor.isValid())
+    p.setBrush(fThumbColor);
   const QRectF thumb = ThumbRect();
   p.drawRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
 

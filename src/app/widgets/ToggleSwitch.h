@@ -24,6 +24,8 @@ public:
   int ThumbWidth() const { return fThumbWidth; }
   // Where the thumb is drawn, in widget coordinates.
   QRect ThumbRect() const;
+  // The thumb's colour while enabled; the palette's when not set.
+  void SetThumbColor(const QColor &aColor);
 
   QSize sizeHint() const override;
 
@@ -36,4 +38,5 @@ private:
   int fSwitchWidth = 36;
   int fSwitchHeight = 15;
   int fThumbWidth = 13;
+  QColor fThumbColor;
 };

@@ -1,0 +1,115 @@
+// The settings store as an INI file through QSettings. Every value is written as text
+// ("80", "1", "45000.75"), so the file stays readable and editable by hand; a read
+// checks that the text is of the type asked for.
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+class TIniSettingsStore final : public ISettingsStore {
+public:
+  explicit TIniSettingsStore(QString aFilePath) : fFilePath(std::move(aFilePath)) {}
+
+  bool Open(bool aCreate) override {
+    fSettings.reset();
+    const QFileInfo file(fFilePath);
+    if (!aCreate) {
+      if (!file.isFile())
+        return false;
+    } else {
+      if (!QDir().mkpath(file.absolutePath()))
+        return false;
+      const QFileInfo folder(file.absolutePath());
+      // QSettings only finds out at its first write that it cannot write.
+      if (file.exists() ? !file.isWritable() || !file.isFile() : !folder.isWritable())
+        return false;
+    }
+    fSettings = std::make_unique<QSettings>(fFilePath, QSettings::IniFormat);
+    return fSettings->status() != QSettings::AccessError;
+  }
+
+  bool ValueExists(const QString &aName) const override {
+    return fSettings && fSettings->contains(aName);
+  }
+
+  std::optional<qint32> ReadInteger(const QString &aName) const override {
+    const std::optional<QString> text = ReadText(aName);
+    if (!text)
+      return std::nullopt;
+    bool ok = false;
+    const qint32 value = text->toInt(&ok, 10);
+    return ok ? std::optional<qint32>(value) : std::nullopt;
+  }
+
+  std::optional<double> ReadDouble(const QString &aName) const override {
+    const std::optional<QString> text = ReadText(aName);
+    if (!text)
+      return std::nullopt;
+    bool ok = false;
+    const double value = text->toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+  }
+
+  std::optional<QString> ReadText(const QString &aName) const override {
+    if (!ValueExists(aName))
+      return std::nullopt;
+    const QVariant value = fSettings->value(aName);
+    // An unquoted comma makes QSettings split the text into a list: join it back.
+    if (value.typeId() == QMetaType::QStringList)
+      return value.toStringList().join(QLatin1Char(','));
+    if (value.typeId() != QMetaType::QString)
+      return std::nullopt; // "@Variant(...)" and the like: not a value this program wrote
+    return value.toString();
+  }
+
+  bool WriteInteger(const QString &aName, qint32 aValue) override {
+    return WriteText(aName, QString::number(aValue));
+  }
+  bool WriteDouble(const QString &aName, double aValue) override {
+    if (!std::isfinite(aValue))
+      return false;
+    return WriteText(aName, QString::number(aValue, 'g', QLocale::FloatingPointShortest));
+  }
+  bool WriteText(const QString &aName, const QString &aValue) override {
+    if (!fSettings)
+      return false;
+    fSettings->setValue(aName, aValue);
+    return true;
+  }
+
+  bool Close() override {
+    if (!fSettings)
+      return false;
+    fSettings->sync();
+    // A FormatError only says that a hand-edited line could not be read on opening.
+    const bool ok = fSettings->status() != QSettings::AccessError;
+    fSettings.reset();
+    return ok;
+  }
+
+private:
+  QString fFilePath;
+  std::unique_ptr<QSettings> fSettings;
+};
+
+} // namespace
+
+QString DefaultSettingsFilePath() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (folder.isEmpty())
+    folder = QDir::homePath() + QStringLiteral("/.config");
+  return folder + QStringLiteral("/Tavlek.conf");
+}
+
+std::unique_ptr<ISettingsStore> CreateSettingsStore(const QString &aFilePath) {
+  return std::make_unique<TIniSettingsStore>(aFilePath.isEmpty() ? DefaultSettingsFilePath()
+                                                                 : aFilePath);
+}

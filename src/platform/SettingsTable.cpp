@@ -1,0 +1,131 @@
+#include "SettingsTable.h"
+
+#include "SettingsStore.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// A day count that a date-time can carry (years 100 to 9999).
+bool DayCountInRange(const QVariant &aValue) {
+  const double days = aValue.toDouble();
+  return days > -657435.0 && days < 2958466.0;
+}
+
+QList<TSettingDef> MakeTable() {
+  using K = TSettingKind;
+  return {
+      {QStringLiteral("Interval"), K::Integer, 80},
+      // Missing: the stop-time field keeps its value (the time of start-up).
+      {QStringLiteral("EndTime"), K::DayTime, QVariant(), DayCountInRange},
+      {QStringLiteral("EndTimeSet"), K::Boolean, true},
+      {QStringLiteral("MoveDelay"), K::Boolean, false},
+      {QStringLiteral("RandomPen"), K::Boolean, false},
+      // Read only, from older saves; "PenSizeChk" wins when both are stored.
+      {QStringLiteral("WavePen"), K::Boolean, QVariant()},
+      {QStringLiteral("PenSizeChk"), K::Boolean, true},
+      // Marker places on the size row; missing: the design layout stays.
+      {QStringLiteral("PenSize"), K::Integer, QVariant()},
+      {QStringLiteral("SizeFrom"), K::Integer, QVariant()},
+      {QStringLiteral("SizeTo"), K::Integer, QVariant()},
+      {QStringLiteral("TimeCountOnly"), K::Boolean, false},
+      {QStringLiteral("MouseAfterClick"), K::Integer, 0},
+      {QStringLiteral("WaveShape"), K::Integer, -1},
+      {QStringLiteral("SaveSettings"), K::Boolean, false},
+      {QStringLiteral("GraphDemo"), K::Boolean, false},
+      {QStringLiteral("ImgLeftVis"), K::Boolean, false},
+      {QStringLiteral("HideControl"), K::Boolean, false},
+      {QStringLiteral("ImgLeftOptVis"), K::Boolean, false},
+      // Missing: no shift to another monitor.
+      {QStringLiteral("MonitorIndx"), K::Integer, QVariant()},
+      {QStringLiteral("AppTop"), K::Integer, 83},
+      {QStringLiteral("AppLeft"), K::Integer, 80},
+      {QStringLiteral("AppHeight"), K::Integer, 252},
+      {QStringLiteral("AppWidth"), K::Integer, 745},
+  };
+}
+
+std::optional<QVariant> ReadOfKind(const ISettingsStore &aStore, const TSettingDef &aDef) {
+  switch (aDef.Kind) {
+  case TSettingKind::Boolean:
+    if (const auto v = aStore.ReadInteger(aDef.Name))
+      return QVariant(*v != 0);
+    break;
+  case TSettingKind::Integer:
+    if (const auto v = aStore.ReadInteger(aDef.Name))
+      return QVariant(*v);
+    break;
+  case TSettingKind::DayTime:
+    if (const auto v = aStore.ReadDouble(aDef.Name))
+      return QVariant(*v);
+    break;
+  case TSettingKind::Text:
+    if (const auto v = aStore.ReadText(aDef.Name))
+      return QVariant(*v);
+    break;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+const QList<TSettingDef> &SettingDefs() {
+  static const QList<TSettingDef> table = MakeTable();
+  return table;
+}
+
+const TSettingDef *FindSettingDef(const QString &aName) {
+  for (const TSettingDef &def : SettingDefs())
+    if (def.Name == aName)
+      return &def;
+  return nullptr;
+}
+
+TStoredSettings TStoredSettings::Read(ISettingsStore &aStore) {
+  TStoredSettings read;
+  read.fKeyFound = aStore.Open(false);
+  if (!read.fKeyFound)
+    return read;
+  for (const TSettingDef &def : SettingDefs()) {
+    if (!aStore.ValueExists(def.Name))
+      continue;
+    const std::optional<QVariant> value = ReadOfKind(aStore, def);
+    if (value && (!def.Check || def.Check(*value)))
+      read.fValues.insert(def.Name, *value);
+    else
+      read.fIgnored << def.Name;
+  }
+  aStore.Close();
+  return read;
+}
+
+QVariant TStoredSettings::Value(const QString &aName) const {
+  const auto it = fValues.constFind(aName);
+  if (it != fValues.constEnd())
+    return *it;
+  const TSettingDef *def = FindSettingDef(aName);
+  return def ? def->Default : QVariant();
+}
+
+bool WriteSetting(ISettingsStore &aStore, const QString &aName, const QVariant &aValue) {
+  const TSettingDef *def = FindSettingDef(aName);
+  if (!def)
+    return false;
+  bool ok = false;
+  switch (def->Kind) {
+  case TSettingKind::Boolean:
+    return aStore.WriteInteger(aName, aValue.toBool() ? 1 : 0);
+  case TSettingKind::Integer: {
+    const int v = aValue.toInt(&ok);
+    return ok && aStore.WriteInteger(aName, v);
+  }
+  case TSettingKind::DayTime: {
+    const double v = aValue.toDouble(&ok);
+    return ok && std::isfinite(v) && aStore.WriteDouble(aName, v);
+  }
+  case TSettingKind::Text:
+    return aStore.WriteText(aName, aValue.toString());
+  }
+  return false;
+}
