@@ -9,6 +9,8 @@
 
 #include <wayland-client.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -162,11 +164,21 @@ private:
     return true;
   }
 
-  // Requests go out without waiting; a full socket (a compositor that stopped reading)
-  // drops nothing: libwayland keeps them and the next flush sends them.
+  // Requests go out without waiting for the compositor. When it falls behind and the
+  // socket is full, wait (at most a second) until it can take more: libwayland's own
+  // buffer is small, and overflowing it would end the connection.
   void Send() {
-    if (wl_display_flush(fDisplay) < 0 && errno != EAGAIN)
-      Lose();
+    while (wl_display_flush(fDisplay) < 0) {
+      if (errno != EAGAIN) {
+        Lose();
+        return;
+      }
+      pollfd writable{wl_display_get_fd(fDisplay), POLLOUT, 0};
+      if (poll(&writable, 1, 1000) <= 0) {
+        Lose();
+        return;
+      }
+    }
   }
 
   void ReadEvents() {
