@@ -11,7 +11,7 @@ packages=(
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2
   libwayland-dev plasma-wayland-protocols qt6-wayland dbus-daemon libglib2.0-bin
-  mutter xwayland sway swayidle
+  mutter xwayland sway swayidle kwin-wayland
 )
 
 missing=()

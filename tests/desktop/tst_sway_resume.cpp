@@ -1,6 +1,6 @@
-// On a headless sway watched by swayidle (scripts/rig-sway.sh): the back end chosen for
-// the session is the wlroots virtual pointer, and swayidle sees the session resume from
-// idle at each move and at a click.
+// On a headless sway or KWin watched by swayidle (scripts/rig-sway.sh, rig-kwin.sh): the
+// back end chosen for the session is the compositor's own virtual pointer, and swayidle
+// sees the session resume from idle at each move and at a click.
 #include "MainForm.h"
 #include "PointerBackEnd.h"
 #include "ScriptedPrompt.h"
@@ -35,8 +35,10 @@ private slots:
 
   void eachMoveAndClickResumes() {
     auto pointer = CreatePointerBackEnd();
-    QVERIFY2(QString::fromStdString(pointer->Name()).startsWith(QStringLiteral("wlroots")),
-             pointer->Name().c_str());
+    const QString expected = qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("KDE")
+                                 ? QStringLiteral("KWin")
+                                 : QStringLiteral("wlroots");
+    QVERIFY2(QString::fromStdString(pointer->Name()).startsWith(expected), pointer->Name().c_str());
     pointer->SetCursorPos(300, 300); // where the walk starts: nothing to send yet
     for (int round = 0; round < 3; ++round) {
       QTRY_VERIFY_WITH_TIMEOUT(InIdle(), 10000);
