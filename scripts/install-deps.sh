@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
   libx11-dev libxtst-dev libxss-dev
-  xvfb xauth openbox x11-utils xdotool
+  xvfb xauth openbox x11-utils xdotool xclip
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2
   libwayland-dev plasma-wayland-protocols qt6-wayland dbus-daemon libglib2.0-bin

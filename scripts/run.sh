@@ -8,28 +8,56 @@
 # look with screenshots, e.g. `xwd -root -display :77`).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/install-deps.sh"
-"$here/scripts/build.sh" -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF
-exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
 
+# Say at once when there is nowhere to show the window, before installing and building.
+virtual=0
 if [ -z "${DISPLAY:-}" ]; then
   if [ "${FENWO_XVFB:-0}" != "1" ]; then
     echo "Fenwo Paint needs a desktop session (X11 or XWayland): DISPLAY is not set." >&2
     echo "Run it from your desktop, or set FENWO_XVFB=1 to run it on a virtual X server." >&2
     exit 1
   fi
+  virtual=1
+fi
+
+"$here/scripts/install-deps.sh"
+"$here/scripts/build.sh" -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF
+exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
+
+# Whether a window manager runs on $DISPLAY: it names its check window on the root window.
+wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'
+}
+
+if [ "$virtual" = 1 ]; then
   export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)
+    # One per virtual server: an instance there is not the one of another session.
+    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)-${DISPLAY#:}
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   fi
   wm_pid=""
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if ! kill -0 "$xvfb_pid" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
+    echo "The virtual X server did not start on $DISPLAY (is the display number taken?" \
+      "Set FENWO_XVFB_DISPLAY to another one)." >&2
+    exit 1
+  fi
   openbox >/dev/null 2>&1 &
   wm_pid=$!
+  # A window mapped before the window manager manages windows may never be shown.
+  for _ in $(seq 100); do wm_ready && break; sleep 0.1; done
+  if ! wm_ready; then
+    echo "The window manager did not start on $DISPLAY." >&2
+    exit 1
+  fi
   echo "Running on the virtual X server $DISPLAY" >&2
 fi
 exec_status=0

@@ -45,6 +45,7 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   }
   fClock = aDeps.Clock ? aDeps.Clock : &SystemClock();
   fPointer = aDeps.Pointer ? std::move(aDeps.Pointer) : CreatePointerBackEnd();
+  fSettings = aDeps.Settings ? std::move(aDeps.Settings) : CreateSettingsStore();
 
   // Tahoma is rarely installed on Linux; a face of similar width keeps the captions
   // within their design places.
@@ -126,6 +127,7 @@ void TMainFormTavlek::CreateMenus() {
   mniN1 = separator(mniMenu, "mniN1");
   mniExit = action(mniMenu, "mniExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E));
   connect(mniExit, &QAction::triggered, this, &QWidget::close);
+  connect(mniSaveSettings, &QAction::triggered, this, &TMainFormTavlek::mniSaveSettingsClick);
 
   mniOpcje = mmTavlek->addMenu(QStringLiteral("&Options"));
   mniOpcje->setObjectName(QStringLiteral("mniOpcje"));
@@ -261,8 +263,10 @@ void TMainFormTavlek::FormCreate() {
   }
   // 8: stored settings are applied here (unless /DEFAULT), then the picture takes the
   // canvas's size.
-  if (!fMainDefault)
+  if (!fMainDefault) {
+    LoadSettings();
     ImgMain->GrowPicture(ImgMain->size());
+  }
   // 9-11
   seIntervalChange();
   SetColorControls(false);
@@ -299,11 +303,6 @@ void TMainFormTavlek::FormResize() {
 void TMainFormTavlek::resizeEvent(QResizeEvent *aEvent) {
   QMainWindow::resizeEvent(aEvent);
   FormResize();
-}
-
-void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
-  StopWorkerAndWait();
-  QMainWindow::closeEvent(aEvent);
 }
 
 bool TMainFormTavlek::eventFilter(QObject *aWatched, QEvent *aEvent) {

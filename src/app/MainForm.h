@@ -10,12 +10,16 @@
 //   MainFormHandOff.cpp the monitor hand-off and the launcher actions
 //   MainFormLayout.cpp  collapsing and expanding the panels
 //   MainFormSummary.cpp the Summary window's opening and hand-back
+//   MainFormSettings.cpp the stored settings: loading at creation, "Save Settings"
+//   MainFormClose.cpp   the close query, storing the records, a close by signal
 
 #include "ChangeColor.h"
 #include "Clock.h"
 #include "GraphPanel.h"
 #include "PointerBackEnd.h"
 #include "Prompt.h"
+#include "SettingsStore.h"
+#include "SettingsTable.h"
 #include "StructUnit.h"
 
 #include <QMainWindow>
@@ -49,6 +53,7 @@ struct TMainFormDeps {
   IPrompt *Prompt = nullptr;               // not owned
   IClock *Clock = nullptr;                 // not owned
   std::unique_ptr<IPointerBackEnd> Pointer; // owned
+  std::unique_ptr<ISettingsStore> Settings;  // owned
 };
 
 class TMainFormTavlek : public QMainWindow {
@@ -84,6 +89,22 @@ public:
   // Window layout (MainFormLayout.cpp): puts a panel into its collapsed (a strip as wide
   // as its expand arrow) or expanded layout; the arrows show which one it is in.
   void SetPanelCollapsed(QLabel *aLeftArrow, QLabel *aRightArrow, QFrame *aPanel, bool aCollapse);
+
+  // Settings (MainFormSettings.cpp): "Save Settings" (Ctrl+Alt+S), which shows
+  // "Save settings unsuccesful :(" when the store cannot be written, and "Save Settings
+  // on Close", which inverts its check mark.
+  void mniSaveSettingsClick();
+  void mniSaveSettOnCloseClick();
+  ISettingsStore &Settings() const { return *fSettings; }
+  // What was read from the store at creation (nothing with "/DEFAULT": every value then
+  // reads as its default). A value added to the table is read here and written by a line
+  // in SaveSettings (MainFormSettings.cpp).
+  const TStoredSettings &StoredSettings() const { return fStoredSettings; }
+
+  // Closing (MainFormClose.cpp): closes the window through its close query without
+  // asking anything; the unsaved records (the current run too) go to the log. For
+  // termination signals.
+  void CloseBySignal();
 
   // Test records (MainFormLog.cpp).
   void CreateTestingData(int n);
@@ -230,6 +251,21 @@ private:
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
 
+  // Settings (MainFormSettings.cpp).
+  void LoadSettings();
+  bool SaveSettings();
+  void KeepTitleBarReachable();
+  void ReportIgnoredSettings(const QStringList &aNames);
+  int MenuBarHeight() const;
+  int ClientHeight() const;
+  void SetClientSize(int aWidth, int aHeight);
+
+  // Closing (MainFormClose.cpp).
+  void FormCloseQuery(bool &CanClose);
+  bool StoreRecords();
+  // A message box with OK; to the error output instead during a close by signal.
+  void ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon);
+
   // Fields, in the order of the design.
   bool fGraphDemo = false;
   TPoint fPt;
@@ -254,6 +290,10 @@ private:
   std::unique_ptr<IPointerBackEnd> fPointer;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
   bool fUnreachableTold = false;
+  std::unique_ptr<ISettingsStore> fSettings;
+  TStoredSettings fStoredSettings;
+  bool fClosingBySignal = false;
+  bool fInCloseQuery = false;
   // The canvas operations on ImgMain's picture, and the worker's view of this window
   // (both made in MainFormWorker.cpp).
   std::unique_ptr<TCanvas> fCanvas;

@@ -20,11 +20,19 @@ int TMainFormTavlek::HandOffReceived(quint64 aKind, const QByteArray &aPayload) 
   qCDebug(lcMonitorHandOff) << "monitor hand-off: index" << *index << "of" << screens.size();
   if (*index >= 0 && *index < screens.size()) {
     QScreen *screen = screens[*index];
+    // The window's own size, not the maximised one: on X11 showNormal() takes effect only
+    // when the window manager answers, so size() would still be the maximised size here.
+    // Never larger than the target monitor, so that un-maximising leaves it whole there.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize normalSize = normalGeometry().size().boundedTo(
+        screen->availableGeometry().size() - frame.expandedTo(QSize(0, 0)));
     if (isMaximized())
       showNormal();
     if (windowHandle())
       windowHandle()->setScreen(screen);
-    // Keep the size, take the monitor's top-left corner; maximising then fills that monitor.
+    // The monitor's top-left corner with the normal size; maximising then fills that monitor
+    // and un-maximising brings that size back.
+    resize(normalSize);
     move(screen->geometry().topLeft());
     showMaximized();
   }

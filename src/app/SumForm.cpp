@@ -290,13 +290,14 @@ bool TSummaryForm::eventFilter(QObject *aWatched, QEvent *aEvent) {
   } else if ((aWatched == sgSummary || aWatched == sgSummary->viewport()) &&
              aEvent->type() == QEvent::ContextMenu) {
     const auto *event = static_cast<QContextMenuEvent *>(aEvent);
+    const bool fromKeyboard = event->reason() != QContextMenuEvent::Mouse;
     QPoint at = event->globalPos();
-    if (event->reason() != QContextMenuEvent::Mouse) {
-      // From the keyboard: at the current cell, as menus of the desktop do.
+    if (fromKeyboard) {
+      // At the current cell, as menus of the desktop do.
       const QRect cell = sgSummary->visualRect(sgSummary->currentIndex());
       at = sgSummary->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0));
     }
-    ShowPopupMenu(at);
+    ShowPopupMenu(at, fromKeyboard);
     return true;
   } else if (aWatched == sgSummary && aEvent->type() == QEvent::KeyPress) {
     const auto *key = static_cast<QKeyEvent *>(aEvent);
@@ -310,9 +311,11 @@ bool TSummaryForm::eventFilter(QObject *aWatched, QEvent *aEvent) {
   return QDialog::eventFilter(aWatched, aEvent);
 }
 
-void TSummaryForm::ShowPopupMenu(const QPoint &aGlobalPos) {
+void TSummaryForm::ShowPopupMenu(const QPoint &aGlobalPos, bool aFromKeyboard) {
   pmSGSummary->popup(aGlobalPos);
-  // The first item takes the keyboard at once, so arrows and Return work.
+  if (!aFromKeyboard)
+    return;
+  // Opened from the keyboard, the first item is marked at once, as desktop menus do.
   for (QAction *a : pmSGSummary->actions()) {
     if (a->isVisible() && !a->isSeparator() && a->isEnabled()) {
       pmSGSummary->setActiveAction(a);
@@ -394,9 +397,13 @@ void TSummaryForm::btnSaveDBClick() { ManageSelectedRows(true); }
 void TSummaryForm::ManageSelectedRows(bool aToDB) {
   const bool dbMode = tsMode->isChecked();
   TSumArr &shown = dbMode ? fSumArrSQL : fSumArr;
-  // The grid was filled from the list shown: its rows name positions in that list.
-  if (fModel->Records().size() != shown.size())
+  // The grid's rows name positions in the list it was filled from, which is the list
+  // shown; should they ever differ, show the list again rather than act on a guess.
+  if (fModel->Records().size() != shown.size()) {
     LoadFromSummArr(shown);
+    UpdatePopupMenu();
+    return;
+  }
   const QList<int> checked = fModel->CheckedListIndexes();
   if (checked.isEmpty()) {
     fPrompt.MessageBox(this, QStringLiteral("No data"), QStringLiteral("No selected data!"),

@@ -92,7 +92,7 @@ private:
   void CopyRowsToClipboard(bool aSelectedOnly);
   void SetRowsChecked(int aMode);
   void UpdatePopupMenu();
-  void ShowPopupMenu(const QPoint &aGlobalPos);
+  void ShowPopupMenu(const QPoint &aGlobalPos, bool aFromKeyboard);
 
   void tsModeClick();
   void btnLoadDBClick();

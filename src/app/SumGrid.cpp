@@ -3,6 +3,7 @@
 #include "SumTableModel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -54,6 +55,7 @@ void TSumCellDelegate::paint(QPainter *aPainter, const QStyleOptionViewItem &aOp
   button.state = QStyle::State_Enabled |
                  (check.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On
                                                                 : QStyle::State_Off);
-  button.palette = opt.palette;
+  // The box keeps the desktop's own colours, also on the grey rows.
+  button.palette = QGuiApplication::palette();
   style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &button, aPainter, opt.widget);
 }

@@ -1,44 +1,19 @@
 // Start-up: one instance holds the instance lock for its whole life and listens for hand-offs;
 // a later start that names a monitor hands the number to it and ends, any other start
 // runs as an instance of its own.
-#include "HandOffClient.h"
 #include "HandOffRecord.h"
-#include "HandOffServer.h"
 #include "InfoForm.h"
+#include "InstanceKeeper.h"
 #include "InstanceLock.h"
 #include "LauncherActions.h"
 #include "MainForm.h"
+#include "TerminationSignals.h"
+#include "StartUp.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-// Answers the exit code when this start handed the monitor over (or failed to read it)
-// and must end; nothing when it goes on as an instance.
-std::optional<int> HandOffToRunningInstance(const QStringList &aArgs) {
-  const TMonitorRequest request = MonitorIndexFromArgs(aArgs);
-  if (!request.Ok) {
-    const QString text = MonitorRequestErrorText(request);
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
-    return 1;
-  }
-  if (request.Index < 0)
-    return std::nullopt;
-  const THandOffSendResult sent = SendHandOff(DefaultHandOffSocketPath(), kHandOffKindMonitor,
-                                              EncodeMonitorIndex(request.Index));
-  if (!sent.Connected)
-    return std::nullopt; // no instance listens: run as one
-  if (!sent.Answer)
-    std::fprintf(stderr, "monitor hand-off: no answer from the running instance (%s)\n",
-                 qPrintable(sent.Error));
-  return 0;
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
@@ -46,29 +21,29 @@ int main(int argc, char **argv) {
   const QStringList args = app.arguments().mid(1);
 
   TInstanceLock lock(DefaultInstanceLockPath());
-  const TInstanceLock::TResult locked = lock.TryAcquire();
-  if (locked == TInstanceLock::TResult::HeldElsewhere) {
-    if (const std::optional<int> exitCode = HandOffToRunningInstance(args))
-      return *exitCode;
-  }
+  if (const std::optional<int> exitCode = TakeInstanceOrHandOff(lock, args))
+    return *exitCode;
 
   int exitCode = 0;
   try {
+    // A termination signal closes the window through its close path (from the main loop).
+    TTerminationSignals terminationSignals;
+    // Listens from now on when this start holds the lock (records wait until the window
+    // exists), or once the instance that holds it has ended.
+    TInstanceKeeper keeper(lock, DefaultHandOffSocketPath());
     TMainFormDeps deps;
     deps.Args = args;
     TMainFormTavlek mainForm(std::move(deps));
     TForm1 form1;
     mainForm.Form1 = &form1;
 
-    THandOffServer handOff([&mainForm](quint64 aKind, const QByteArray &aPayload) {
-      return mainForm.HandOffReceived(aKind, aPayload);
+    keeper.SetHandler([form = QPointer<TMainFormTavlek>(&mainForm)](quint64 aKind,
+                                                                   const QByteArray &aPayload) {
+      return form ? form->HandOffReceived(aKind, aPayload) : 0;
     });
-    if (lock.IsHeld()) {
-      QString error;
-      if (!handOff.Listen(DefaultHandOffSocketPath(), &error))
-        std::fprintf(stderr, "monitor hand-off unavailable: %s\n", qPrintable(error));
-    }
 
+    QObject::connect(&terminationSignals, &TTerminationSignals::Received, &mainForm,
+                     &TMainFormTavlek::CloseBySignal);
     mainForm.show();
     exitCode = app.exec();
   } catch (const std::exception &e) {

@@ -1,6 +1,8 @@
 #include "SumTableModel.h"
 
 #include <QFont>
+#include <QHash>
+#include <cstdio>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -24,9 +26,12 @@ qint64 WallClockKey(const QDateTime &aValue) {
 QString SumToTimeStr(qint64 aSeconds) {
   if (aSeconds <= 0)
     return QStringLiteral("00:00:00");
-  return QString::asprintf("%.2lld:%.2lld:%.2lld", static_cast<long long>(aSeconds / 3600),
-                           static_cast<long long>((aSeconds / 60) % 60),
-                           static_cast<long long>(aSeconds % 60));
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%.2lld:%.2lld:%.2lld",
+                              static_cast<long long>(aSeconds / 3600),
+                              static_cast<long long>((aSeconds / 60) % 60),
+                              static_cast<long long>(aSeconds % 60));
+  return QString::fromLatin1(text, n);
 }
 
 QString LongTimeFormatWithoutZone(const QLocale &aLocale) {
@@ -164,21 +169,13 @@ bool TSumTableModel::SortByColumn(int aColumn) {
   else
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] > keys[b]; });
 
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> newRowOf(n);
   QList<TRow> sorted(n);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     sorted[i] = fRows[order[i]];
-    newRowOf[order[i]] = i;
-  }
   fRows = std::move(sorted);
-  const QModelIndexList before = persistentIndexList();
-  QModelIndexList after;
-  after.reserve(before.size());
-  for (const QModelIndex &idx : before)
-    after.append(idx.row() < n ? index(newRowOf[idx.row()], idx.column()) : idx);
-  changePersistentIndexList(before, after);
-  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  // The rows keep their places in the grid and show other records, as a grid whose cells
+  // are sorted does: the current cell stays where it is.
+  emit dataChanged(index(0, 0), index(n - 1, kColumnCount - 1));
   return true;
 }
 
@@ -189,6 +186,36 @@ QString TSumTableModel::DateTimeText(const QDateTime &aValue) const {
   if (aValue.time() == QTime(0, 0))
     return date;
   return date + QLatin1Char(' ') + fLocale.toString(aValue.time(), fTimeFormat);
+}
+
+struct TSumTableModel::TTextCache {
+  QHash<qint64, QString> Dates;
+  QHash<int, QString> Times;
+  bool TimesBySecond = true;
+};
+
+void TSumTableModel::AppendDateTime(QString &aText, const QDateTime &aValue,
+                                    TTextCache &aCache) const {
+  if (!aValue.isValid())
+    return;
+  const QDate date = aValue.date();
+  auto day = aCache.Dates.constFind(date.toJulianDay());
+  if (day == aCache.Dates.constEnd())
+    day = aCache.Dates.insert(date.toJulianDay(), fLocale.toString(date, fDateFormat));
+  aText += *day;
+  const QTime time = aValue.time();
+  if (time == QTime(0, 0))
+    return;
+  aText += QLatin1Char(' ');
+  if (!aCache.TimesBySecond) {
+    aText += fLocale.toString(time, fTimeFormat);
+    return;
+  }
+  const int second = time.msecsSinceStartOfDay() / 1000;
+  auto clock = aCache.Times.constFind(second);
+  if (clock == aCache.Times.constEnd())
+    clock = aCache.Times.insert(second, fLocale.toString(time, fTimeFormat));
+  aText += *clock;
 }
 
 QString TSumTableModel::CellText(int aRow, int aColumn) const {
@@ -209,16 +236,28 @@ QString TSumTableModel::CellText(int aRow, int aColumn) const {
   case colStart: return DateTimeText(rec.Start_time);
   case colEnd: return DateTimeText(rec.End_time);
   case colMoves: return QString::number(rec.MoveCount);
-  case colTime: return SecToTimeStr(rec.Duration);
+  case colTime: return SumToTimeStr(rec.Duration);
   default: return QString();
   }
 }
 
-void TSumTableModel::AppendLine(QString &aText, int aRow) const {
-  for (int c = colNo; c <= colTime; ++c) {
-    aText += CellText(aRow, c);
-    aText += c == colTime ? QStringLiteral("\r\n") : QStringLiteral("\t");
+void TSumTableModel::AppendLine(QString &aText, int aRow, TTextCache &aCache) const {
+  if (IsTotalsRow(aRow)) {
+    aText += QStringLiteral("\t\tTotal:\t") + CellText(aRow, colMoves) + QLatin1Char('\t') +
+             CellText(aRow, colTime) + QStringLiteral("\r\n");
+    return;
   }
+  const TSumElem &rec = Record(aRow);
+  aText += QString::number(fRows[aRow].Index + 1);
+  aText += QLatin1Char('\t');
+  AppendDateTime(aText, rec.Start_time, aCache);
+  aText += QLatin1Char('\t');
+  AppendDateTime(aText, rec.End_time, aCache);
+  aText += QLatin1Char('\t');
+  aText += QString::number(rec.MoveCount);
+  aText += QLatin1Char('\t');
+  aText += SumToTimeStr(rec.Duration);
+  aText += QStringLiteral("\r\n");
 }
 
 QString TSumTableModel::CopyText(bool aSelectedOnly) const {
@@ -228,19 +267,22 @@ QString TSumTableModel::CopyText(bool aSelectedOnly) const {
     text += QLatin1String(kHeaders[c]);
     text += c == colTime ? QStringLiteral("\r\n") : QStringLiteral("\t");
   }
+  TTextCache cache;
+  // A format that shows fractions of a second cannot share texts between rows.
+  cache.TimesBySecond = !fTimeFormat.contains(QLatin1Char('z'));
   qint64 moves = 0;
   qint64 seconds = 0;
   for (int r = 0; r < RecordCount(); ++r) {
     if (aSelectedOnly && !fRows[r].Checked)
       continue;
-    AppendLine(text, r);
+    AppendLine(text, r, cache);
     const TSumElem &rec = Record(r);
     moves += rec.MoveCount;
     // What the row's "Time" text stands for: a negative duration reads 00:00:00.
     seconds += qMax<qint64>(0, rec.Duration);
   }
   if (!aSelectedOnly) {
-    AppendLine(text, RecordCount());
+    AppendLine(text, RecordCount(), cache);
   } else {
     text += QStringLiteral("\t\tTotal:\t") + QString::number(moves) + QLatin1Char('\t') +
             SumToTimeStr(seconds) + QStringLiteral("\r\n");

@@ -80,7 +80,10 @@ private:
     bool Blue = false;
   };
 
-  void AppendLine(QString &aText, int aRow) const;
+  // Texts of many rows at once: each distinct day and second of the day is formatted once.
+  struct TTextCache;
+  void AppendLine(QString &aText, int aRow, TTextCache &aCache) const;
+  void AppendDateTime(QString &aText, const QDateTime &aValue, TTextCache &aCache) const;
   void EmitCheckChanged(int aFirst, int aLast);
 
   TSumArr fRecords;

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QLocalSocket>
+#include <QThread>
 
 THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
                                const QByteArray &aPayload, int aTimeoutMs) {
@@ -41,4 +42,34 @@ THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
   result.Answer = DecodeHandOffAnswer(answer);
   socket.abort();
   return result;
+}
+
+THandOffDelivery DeliverHandOff(const QString &aSocketPath, quint64 aKind,
+                                const QByteArray &aPayload,
+                                const std::function<bool()> &aHolderAlive,
+                                const THandOffPatience &aPatience) {
+  THandOffDelivery delivery;
+  const QDeadlineTimer listenDeadline(aPatience.ListenWaitMs);
+  const QDeadlineTimer answerDeadline(aPatience.AnswerWaitMs);
+  bool everConnected = false;
+  for (;;) {
+    const int left = int(qMax<qint64>(1, answerDeadline.remainingTime()));
+    const THandOffSendResult sent = SendHandOff(aSocketPath, aKind, aPayload, left);
+    if (sent.Answer) {
+      delivery.Outcome = *sent.Answer == 1 ? THandOffOutcome::Delivered : THandOffOutcome::Refused;
+      return delivery;
+    }
+    delivery.Error = sent.Error;
+    everConnected = everConnected || sent.Connected;
+    if (everConnected) {
+      if (answerDeadline.hasExpired()) {
+        delivery.Outcome = THandOffOutcome::NoAnswer;
+        return delivery;
+      }
+    } else if (listenDeadline.hasExpired() || (aHolderAlive && !aHolderAlive())) {
+      delivery.Outcome = THandOffOutcome::NobodyListens;
+      return delivery;
+    }
+    QThread::msleep(qMax(0, qMin<int>(aPatience.PauseMs, int(answerDeadline.remainingTime()))));
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 struct THandOffSendResult {
@@ -15,3 +16,30 @@ struct THandOffSendResult {
 
 THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
                                const QByteArray &aPayload, int aTimeoutMs = 3000);
+
+enum class THandOffOutcome {
+  Delivered,     // the running instance took the record (answered 1)
+  Refused,       // it answered 0: the record was not of its form
+  NoAnswer,      // someone listens, but no answer came before the deadline
+  NobodyListens  // nobody took a connection: run as an instance of one's own
+};
+
+struct THandOffDelivery {
+  THandOffOutcome Outcome = THandOffOutcome::NobodyListens;
+  QString Error; // the last failure, for the message
+};
+
+struct THandOffPatience {
+  int ListenWaitMs = 2000; // how long a held lock with nobody listening is waited for
+  int AnswerWaitMs = 10000; // how long an instance that listens (or starts to) has to answer
+  int PauseMs = 150;       // between attempts
+};
+
+// Sends the record to the running instance and tries again, within the patience above,
+// when nobody listens yet (an instance that took the lock listens a moment later) or when
+// a connection ended unanswered (its connection limit was reached). aHolderAlive is asked
+// before each new attempt while nobody listens; false ends the wait at once.
+THandOffDelivery DeliverHandOff(const QString &aSocketPath, quint64 aKind,
+                                const QByteArray &aPayload,
+                                const std::function<bool()> &aHolderAlive,
+                                const THandOffPatience &aPatience = {});

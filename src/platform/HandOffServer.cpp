@@ -96,7 +96,15 @@ void THandOffServer::Close() {
 
 bool THandOffServer::IsListening() const { return fServer && fServer->isListening(); }
 
+void THandOffServer::SetHandler(THandler aHandler) {
+  fHandler = std::move(aHandler);
+  if (fServer)
+    AcceptPending();
+}
+
 void THandOffServer::AcceptPending() {
+  if (!fHandler)
+    return; // held in the queue until there is a handler
   while (QLocalSocket *socket = fServer->nextPendingConnection()) {
     socket->setParent(this);
     if (fOpen >= kMaxConnections) {
@@ -168,7 +176,7 @@ void THandOffServer::Serve(QLocalSocket *aSocket) {
         finish(0);
         return;
       case THandOffFrameReader::TState::Complete: {
-        const int answer = fHandler ? fHandler(reader->Kind(), reader->Payload()) : 0;
+        const int answer = fHandler(reader->Kind(), reader->Payload());
         qCDebug(lcHandOffServer) << "hand-off: kind" << reader->Kind() << "size"
                                  << reader->Payload().size() << "answered" << answer;
         finish(answer);

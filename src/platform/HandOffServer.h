@@ -33,7 +33,7 @@ public:
   static constexpr int kDefaultReadTimeoutMs = 2000;
   static constexpr int kMaxConnections = 8;
 
-  explicit THandOffServer(THandler aHandler, QObject *aParent = nullptr);
+  explicit THandOffServer(THandler aHandler = {}, QObject *aParent = nullptr);
   ~THandOffServer() override;
 
   // Starts listening at aPath. A socket file left there by a dead instance is replaced,
@@ -41,6 +41,10 @@ public:
   bool Listen(const QString &aPath, QString *aError = nullptr);
   void Close();
   bool IsListening() const;
+
+  // Connections that come while no handler is set wait in the queue, unread, and are
+  // served once one is set: an instance can listen before its window exists.
+  void SetHandler(THandler aHandler);
 
   void SetReadTimeout(int aMs) { fReadTimeoutMs = aMs; }
   // Peers of another user id are dropped unanswered; the default is our own.

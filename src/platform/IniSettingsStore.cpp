@@ -95,6 +95,8 @@ public:
     return ok;
   }
 
+  QString Location() const override { return fFilePath; }
+
 private:
   QString fFilePath;
   std::unique_ptr<QSettings> fSettings;

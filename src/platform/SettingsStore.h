@@ -29,6 +29,8 @@ public:
   virtual bool WriteText(const QString &aName, const QString &aValue) = 0;
   // Closes the key; true when everything written has reached the store.
   virtual bool Close() = 0;
+  // Where the store is, for messages (a file path, a registry key).
+  virtual QString Location() const = 0;
 };
 
 // Where this build keeps the settings: the INI file $XDG_CONFIG_HOME/Tavlek.conf

@@ -6,8 +6,11 @@
 //
 // To add a value: add one row to the table in SettingsTable.cpp (its stored name, its
 // kind, what it reads as when missing or ignored, and a check when the kind alone is not
-// enough). Then read it where it is applied with TStoredSettings::Value/Bool/Integer/...
-// and write it with WriteSetting where the settings are saved.
+// enough). The main window reads every row at creation; apply it from
+// TMainFormTavlek::StoredSettings().Bool/Integer/Text(name), which answers the default
+// when the value is missing, ignored, or not read ("/DEFAULT"). A value the program
+// writes gets one WriteSetting line in TMainFormTavlek::SaveSettings; a read-only value
+// needs none.
 
 #include <QHash>
 #include <QList>

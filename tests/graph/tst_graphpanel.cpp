@@ -145,8 +145,11 @@ private slots:
   void init() {
     fPrompt.ColorAnswers.clear();
     fPrompt.Calls.clear();
-    TMainFormDeps deps{{QStringLiteral("/DEFAULT")}, &fPrompt, &fClock,
-                       std::make_unique<TRecordingPointer>()};
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
     w = std::make_unique<TMainFormTavlek>(std::move(deps));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -37,8 +37,11 @@ class TestGraphScreen : public QObject {
 private slots:
   void initTestCase() {
     fRealPointer = CreatePointerBackEnd();
-    TMainFormDeps deps{{QStringLiteral("/DEFAULT")}, &fPrompt, &fClock,
-                       std::make_unique<TRecordingPointer>()};
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
     w = std::make_unique<TMainFormTavlek>(std::move(deps));
     w->show();
     w->raise();

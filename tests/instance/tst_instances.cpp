@@ -2,12 +2,15 @@
 // listens; later starts either run as instances of their own or hand a monitor over.
 #include "HandOffClient.h"
 #include "HandOffRecord.h"
+#include "HandOffServer.h"
+#include "InstanceLock.h"
 #include "TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -219,6 +222,122 @@ private slots:
 
     // The silent peer is dropped in the end.
     QTRY_COMPARE_WITH_TIMEOUT(silent.state(), QLocalSocket::UnconnectedState, 15000);
+  }
+
+  // Three instances: when the holder ends, one of the two others takes the lock over and
+  // listens, the other keeps waiting, and a later start hands its number to the new holder.
+  void anotherInstanceTakesOverWhenTheHolderEnds_data() {
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("holder closed") << false;
+    QTest::newRow("holder killed") << true;
+  }
+
+  void anotherInstanceTakesOverWhenTheHolderEnds() {
+    QFETCH(bool, killed);
+    QProcess *first = StartFirst();
+    QProcess *second = Start({});
+    QProcess *third = Start({});
+    QTRY_VERIFY_WITH_TIMEOUT(!VisibleWindows(second->processId()).isEmpty() &&
+                                 !VisibleWindows(third->processId()).isEmpty(),
+                             20000);
+    const QString kListening = "listening for hand-offs";
+    QVERIFY(!Stderr(second).contains(kListening));
+    QVERIFY(!Stderr(third).contains(kListening));
+
+    if (killed) {
+      first->kill();
+    } else {
+      const QString window = VisibleWindows(first->processId()).value(0);
+      Run("xdotool", {"windowactivate", "--sync", window});
+      Run("xdotool", {"key", "alt+F4"});
+    }
+    QVERIFY(first->waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(Stderr(second).contains(kListening) || Stderr(third).contains(kListening),
+                             20000);
+    QProcess *holder = Stderr(second).contains(kListening) ? second : third;
+    QProcess *other = holder == second ? third : second;
+
+    QProcess *handOff = Start({"/MonitorNum=00"});
+    QVERIFY(handOff->waitForFinished(20000));
+    QCOMPARE(handOff->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Maximised(VisibleWindows(holder->processId()).value(0)), 10000);
+    QVERIFY(!Maximised(VisibleWindows(other->processId()).value(0)));
+    // The other one keeps waiting: it looks again about once a second and finds the lock held.
+    QTest::qWait(2500);
+    QVERIFY(!Stderr(other).contains(kListening));
+    QCOMPARE(other->state(), QProcess::Running);
+  }
+
+  // Two starts with a monitor number at the same moment and no instance running: one of
+  // them becomes the instance, the other hands the number to it.
+  void simultaneousStartsMakeOneInstance() {
+    QProcess *a = Start({"/MonitorNum=00"});
+    QProcess *b = Start({"/MonitorNum=00"});
+    QTRY_VERIFY_WITH_TIMEOUT(a->state() == QProcess::NotRunning || b->state() == QProcess::NotRunning,
+                             30000);
+    QProcess *ended = a->state() == QProcess::NotRunning ? a : b;
+    QProcess *instance = ended == a ? b : a;
+    QCOMPARE(ended->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!VisibleWindows(instance->processId()).isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Maximised(VisibleWindows(instance->processId()).value(0)), 10000);
+    QCOMPARE(instance->state(), QProcess::Running);
+  }
+
+  // While the instance's connection limit is taken by silent peers, a start is refused at
+  // first; it tries again until the silent peers are dropped, and the window moves.
+  void busyInstanceGetsTheNumberLater() {
+    QProcess *first = StartFirst();
+    const QString window = VisibleWindows(first->processId()).value(0);
+    QList<QLocalSocket *> silent;
+    auto refill = [&] {
+      for (QLocalSocket *s : std::as_const(silent)) {
+        if (s->state() == QLocalSocket::UnconnectedState) {
+          silent.removeOne(s);
+          s->deleteLater();
+        }
+      }
+      while (silent.size() < THandOffServer::kMaxConnections) {
+        auto *s = new QLocalSocket(this);
+        s->connectToServer(SocketPath());
+        if (!s->waitForConnected(5000)) {
+          delete s;
+          return;
+        }
+        s->write("\x01\x00", 2);
+        silent << s;
+      }
+    };
+    refill();
+    QProcess *second = Start({"/MonitorNum=00"});
+    // Busy until the start has been turned away at least once (or got through anyway).
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          refill();
+          return Stderr(first).contains("too many open connections") ||
+                 second->state() == QProcess::NotRunning;
+        },
+        30000));
+    QVERIFY(second->waitForFinished(30000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Maximised(window), 10000);
+    qDeleteAll(silent);
+  }
+
+  // An instance that holds the lock and takes connections but never answers: the start
+  // waits for its answer, then ends with a failure and says so, without a window.
+  void noAnswerIsAFailure() {
+    TInstanceLock lock(LockPath());
+    QCOMPARE(lock.TryAcquire(), TInstanceLock::TResult::Acquired);
+    QLocalServer mute;
+    QVERIFY(mute.listen(SocketPath()));
+    QProcess *second = Start({"/MonitorNum=00"});
+    QVERIFY(second->waitForFinished(60000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QVERIFY(second->exitCode() != 0);
+    QVERIFY2(Stderr(second).contains("no answer from the running instance"),
+             qPrintable(Stderr(second)));
   }
 
   // Closing the window (through the window manager, Alt+F4 in openbox) ends the process

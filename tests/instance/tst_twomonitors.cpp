@@ -8,9 +8,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -64,7 +69,7 @@ class TestTwoMonitors : public QObject {
     return ok;
   }
 
-  QProcess *Start(QStringList aArgs) {
+  QProcess *Start(QStringList aArgs, bool aDefault = true) {
     auto *p = new QProcess(this);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", fDisplay);
@@ -74,7 +79,8 @@ class TestTwoMonitors : public QObject {
     env.insert("XDG_CONFIG_HOME", fRoot.filePath("config"));
     env.insert("HOME", fRoot.filePath("home"));
     p->setProcessEnvironment(env);
-    aArgs.prepend("/DEFAULT");
+    if (aDefault)
+      aArgs.prepend("/DEFAULT");
     p->start(FENWO_EXE, aArgs);
     p->waitForStarted(10000);
     fProcesses << p;
@@ -87,8 +93,8 @@ class TestTwoMonitors : public QObject {
     return out.split('\n', Qt::SkipEmptyParts);
   }
 
-  // The window's frame position and whether the window manager keeps it maximised.
-  bool MaximisedAt(const QString &aWindow, QPoint &aPos) {
+  // The window's position and size, and whether the window manager keeps it maximised.
+  bool MaximisedAt(const QString &aWindow, QPoint &aPos, QSize *aSize = nullptr) {
     QString state, geometry;
     Run("xprop", {"-id", aWindow, "_NET_WM_STATE"}, &state);
     Run("xdotool", {"getwindowgeometry", aWindow}, &geometry);
@@ -96,8 +102,73 @@ class TestTwoMonitors : public QObject {
         QRegularExpression("Position: (-?\\d+),(-?\\d+)").match(geometry);
     if (m.hasMatch())
       aPos = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    const QRegularExpressionMatch g = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    if (aSize && g.hasMatch())
+      *aSize = QSize(g.captured(1).toInt(), g.captured(2).toInt());
     return state.contains("_NET_WM_STATE_MAXIMIZED_VERT") &&
            state.contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+  }
+
+  void WriteSettings(const QByteArray &aLines) {
+    QFile ini(fRoot.filePath("config/Tavlek.conf"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[General]\nEndTimeSet=0\n" + aLines);
+  }
+
+  QSettings::SettingsMap StoredSettings() {
+    QSettings ini(fRoot.filePath("config/Tavlek.conf"), QSettings::IniFormat);
+    QSettings::SettingsMap map;
+    for (const QString &key : ini.allKeys())
+      map.insert(key, ini.value(key));
+    return map;
+  }
+
+  // Starts the program with its stored settings and answers its window's client position.
+  QProcess *StartWithSettings(QString &aWindow, QPoint &aPos) {
+    QProcess *p = Start({}, false);
+    const auto found = [&] {
+      const QStringList windows = Windows(p->processId());
+      if (windows.isEmpty())
+        return false;
+      aWindow = windows.at(0);
+      MaximisedAt(aWindow, aPos);
+      return true;
+    };
+    if (!QTest::qWaitFor(found, 20000))
+      aWindow.clear();
+    return p;
+  }
+
+  QPoint PosOf(const QString &aWindow) {
+    QPoint pos;
+    MaximisedAt(aWindow, pos);
+    return pos;
+  }
+
+  void EndBySignal(QProcess *aProcess) {
+    ::kill(static_cast<pid_t>(aProcess->processId()), SIGTERM);
+    QVERIFY(aProcess->waitForFinished(20000));
+    QCOMPARE(aProcess->exitCode(), 0);
+  }
+
+  // Asks the window manager to un-maximise the window, as its title-bar button does.
+  bool UnMaximise(const QString &aWindow) {
+    Display *display = XOpenDisplay(fDisplay.toLatin1().constData());
+    if (!display)
+      return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(aWindow.toULong());
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 0; // remove
+    event.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // from an application
+    const Status sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XCloseDisplay(display);
+    return sent != 0;
   }
 
   void HandOff(const QString &aNumber) {
@@ -178,6 +249,9 @@ private slots:
              qPrintable(text));
 
     QPoint pos;
+    QSize normalSize;
+    QVERIFY(!MaximisedAt(window, pos, &normalSize));
+    QVERIFY(normalSize.isValid());
     HandOff("01");
     QTRY_VERIFY_WITH_TIMEOUT(MaximisedAt(window, pos) && pos.x() >= 1280, 10000);
 
@@ -191,6 +265,50 @@ private slots:
     QVERIFY(MaximisedAt(window, pos));
     QVERIFY(pos.x() < 1280);
     QCOMPARE(first->state(), QProcess::Running);
+
+    // Un-maximised, the window has its size from before the hand-offs, whole on monitor 1.
+    QVERIFY(UnMaximise(window));
+    QSize size;
+    QTRY_VERIFY_WITH_TIMEOUT(!MaximisedAt(window, pos, &size), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT((MaximisedAt(window, pos, &size), size), normalSize, 5000);
+    QVERIFY2(QRect(0, 0, 1280, 1024).contains(QRect(pos, size)),
+             qPrintable(QString("%1,%2 %3x%4").arg(pos.x()).arg(pos.y()).arg(size.width()).arg(size.height())));
+  }
+
+  // The monitor of the window is stored with the settings, and a start without a stored
+  // place opens on that monitor, at the design place relative to its corner.
+  void monitorIndexWrittenAndApplied() {
+    QString window;
+    QPoint pos;
+    // Saved while on the second monitor only: index 1.
+    WriteSettings("SaveSettings=1\nMonitorIndx=0\nAppLeft=1400\nAppTop=100\n");
+    QProcess *p = StartWithSettings(window, pos);
+    QVERIFY(!window.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((pos = PosOf(window)).x() >= 1400 && pos.x() < 1430, 10000);
+    QVERIFY(pos.y() >= 100 && pos.y() < 150);
+    EndBySignal(p);
+    QCOMPARE(StoredSettings().value("MonitorIndx").toString(), QString("1"));
+    QCOMPARE(StoredSettings().value("AppLeft").toString(), QString("1400"));
+
+    // Applied: shifted by the second monitor's corner (1280,0) from the design place.
+    WriteSettings("MonitorIndx=1\n");
+    p = StartWithSettings(window, pos);
+    QVERIFY(!window.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT((pos = PosOf(window)).x() >= 1360 && pos.x() < 1390, 10000);
+    QVERIFY2(pos.y() >= 83 && pos.y() < 133, qPrintable(QString::number(pos.y())));
+    EndBySignal(p);
+
+    // Moved where no monitor is (below the smaller second one) and saved: the stored
+    // index stays as it was.
+    WriteSettings("SaveSettings=1\nMonitorIndx=0\nAppLeft=1400\nAppTop=100\n");
+    p = StartWithSettings(window, pos);
+    QVERIFY(!window.isEmpty());
+    QVERIFY(Run("xdotool", {"windowmove", window, "1400", "800"}));
+    QTRY_VERIFY_WITH_TIMEOUT(PosOf(window).y() >= 800, 10000);
+    EndBySignal(p);
+    const QSettings::SettingsMap stored = StoredSettings();
+    QVERIFY2(stored.value("AppTop").toInt() >= 768, qPrintable(stored.value("AppTop").toString()));
+    QCOMPARE(stored.value("MonitorIndx").toString(), QString("0"));
   }
 };
 

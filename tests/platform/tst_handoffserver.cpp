@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <poll.h>
@@ -336,6 +338,83 @@ private slots:
       return SendHandOff(path, kHandOffKindMonitor, EncodeMonitorIndex(0));
     });
     QCOMPARE(Await(sent).Answer, std::optional<qint32>(1));
+  }
+
+  // An instance listens before its window exists: a record that comes meanwhile waits,
+  // unanswered, and is answered once the handler is there.
+  void recordWaitsForTheHandler() {
+    fServer = std::make_unique<THandOffServer>();
+    QVERIFY(fServer->Listen(fPath));
+    auto sent = std::async(std::launch::async, [this] {
+      return SendHandOff(fPath, kHandOffKindMonitor, EncodeMonitorIndex(3), 20000);
+    });
+    QTest::qWait(500);
+    QVERIFY(!Ready(sent));
+    fCalls.clear();
+    fServer->SetHandler([this](quint64 aKind, const QByteArray &aPayload) {
+      fCalls.append({aKind, aPayload});
+      return 1;
+    });
+    QCOMPARE(Await(sent).Answer, std::optional<qint32>(1));
+    QCOMPARE(fCalls.size(), 1);
+    QCOMPARE(DecodeMonitorIndex(fCalls[0].Kind, fCalls[0].Payload), std::optional<qint32>(3));
+  }
+
+  void deliveryTriesAgain_data() {
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("holderAlive");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("listener comes late") << "late" << true << int(THandOffOutcome::Delivered);
+    QTest::newRow("holder gone, nobody listens")
+        << "nobody" << false << int(THandOffOutcome::NobodyListens);
+    QTest::newRow("holder alive, nobody ever listens")
+        << "nobody" << true << int(THandOffOutcome::NobodyListens);
+    QTest::newRow("connection limit reached for a while")
+        << "busy" << true << int(THandOffOutcome::Delivered);
+    QTest::newRow("listener never answers") << "mute" << true << int(THandOffOutcome::NoAnswer);
+  }
+
+  void deliveryTriesAgain() {
+    QFETCH(QString, situation);
+    QFETCH(bool, holderAlive);
+    QFETCH(int, outcome);
+    std::vector<int> silent;
+    QLocalServer mute;
+    if (situation == "late") {
+      fServer.reset();
+      QTimer::singleShot(500, this, [this] { StartServer(); });
+    } else if (situation == "nobody") {
+      fServer.reset();
+    } else if (situation == "busy") {
+      StartServer(1000);
+      for (int i = 0; i < THandOffServer::kMaxConnections; ++i)
+        silent.push_back(ConnectRaw(fPath));
+      QTRY_COMPARE(fServer->OpenConnections(), THandOffServer::kMaxConnections);
+    } else if (situation == "mute") {
+      fServer.reset();
+      QVERIFY(mute.listen(fPath)); // takes connections, never reads or answers
+    }
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    auto delivered = std::async(std::launch::async, [this, holderAlive, asked] {
+      THandOffPatience patience;
+      patience.ListenWaitMs = 3000;
+      patience.AnswerWaitMs = 6000;
+      patience.PauseMs = 50;
+      return DeliverHandOff(fPath, kHandOffKindMonitor, EncodeMonitorIndex(1),
+                            [holderAlive, asked] { return ++*asked, holderAlive; }, patience);
+    });
+    const THandOffDelivery result = Await(delivered, 30000);
+    for (int fd : silent)
+      ::close(fd);
+    QVERIFY2(int(result.Outcome) == outcome, qPrintable(result.Error));
+    if (result.Outcome == THandOffOutcome::Delivered) {
+      QCOMPARE(fCalls.size(), 1);
+      QCOMPARE(DecodeMonitorIndex(fCalls[0].Kind, fCalls[0].Payload), std::optional<qint32>(1));
+    }
+    if (!holderAlive) // nobody listens and the holder has gone: no second attempt
+      QCOMPARE(asked->load(), 1);
+    if (situation == "nobody" && holderAlive) // asked before every attempt in the wait
+      QVERIFY(asked->load() > 1);
   }
 
   void senderWithoutServer() {

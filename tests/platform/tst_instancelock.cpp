@@ -1,9 +1,11 @@
 // The instance lock between real processes: held by one, refused to the other, taken
 // over once its holder has died.
+#include "InstanceKeeper.h"
 #include "InstanceLock.h"
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +88,34 @@ private slots:
     QVERIFY(!QFile::exists(path));
     TInstanceLock third(path);
     QCOMPARE(third.TryAcquire(), TInstanceLock::TResult::Acquired);
+  }
+
+  // Two instances wait while a third process holds the lock; when it dies, exactly one of
+  // them takes the lock and listens, and the other goes on waiting.
+  void waitingInstanceTakesOverAndListens() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    bool childHolds = false;
+    const pid_t holder = StartHolder(path, childHolds);
+    QVERIFY(holder > 0);
+    QVERIFY(childHolds);
+
+    TInstanceLock lockA(path), lockB(path);
+    TInstanceKeeper keeperA(lockA, dir.filePath("a.sock"));
+    TInstanceKeeper keeperB(lockB, dir.filePath("b.sock"));
+    QSignalSpy startedA(&keeperA, &TInstanceKeeper::ListeningStarted);
+    QSignalSpy startedB(&keeperB, &TInstanceKeeper::ListeningStarted);
+    QTest::qWait(1500); // a check or more while the holder lives
+    QVERIFY(!keeperA.IsListening());
+    QVERIFY(!keeperB.IsListening());
+
+    Kill(holder);
+    QTRY_VERIFY_WITH_TIMEOUT(keeperA.IsListening() || keeperB.IsListening(), 10000);
+    QTest::qWait(2500); // the other one looks again meanwhile
+    QCOMPARE(startedA.size() + startedB.size(), 1);
+    QVERIFY(keeperA.IsListening() != keeperB.IsListening());
+    QVERIFY(lockA.IsHeld() != lockB.IsHeld());
+    QCOMPARE(keeperA.IsListening(), lockA.IsHeld());
   }
 
   void lockIsLeftOnDestruction() {

@@ -174,6 +174,7 @@ void TstMainFormWorker::closingWhileMovingStopsTheWorker() {
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 1);
 
   w->StopRun();
+  prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
   QVERIFY(w->close());
   // The close waited for the end notification and freed the worker.
   QVERIFY(!w->ThreadRunning());
@@ -214,6 +215,7 @@ void TstMainFormWorker::closingAfterATickStoppedTheWorker() {
   w->tmrSetPosTimer();
   QVERIFY(w->ThreadRunning());
   w->StopRun();
+  prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
   QVERIFY(w->close());
   QVERIFY(!w->ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);

@@ -1,0 +1,168 @@
+// The Summary window with 100,000 records (run it with QT_QPA_PLATFORM=offscreen, or
+// under an X server): the time to fill the shown window's grid, to sort it by a header
+// click (dates, then moves), to copy all rows to the clipboard, and the memory the
+// process holds above what it held with the empty window shown.
+
+#include "Clock.h"
+#include "Prompt.h"
+#include "SumForm.h"
+#include "SumTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <malloc.h>
+
+namespace {
+
+constexpr int kRecords = 100'000;
+
+// Resident memory of the process in kB.
+long ResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// Heap bytes in use (what RSS hides when freed pages stay mapped).
+long HeapKb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+TSumArr MakeRecords() {
+  QRandomGenerator random(20240305);
+  const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
+  TSumArr list;
+  list.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    const QDateTime start = base.addSecs(random.bounded(365 * 86400));
+    const int duration = random.bounded(1, 8 * 3600);
+    list.append({start, start.addSecs(duration), random.bounded(1, 5000), duration, 0});
+  }
+  return list;
+}
+
+// Wall-clock time, and the CPU time of this thread, which a busy machine inflates less.
+class TStopwatch {
+public:
+  void restart() {
+    fWall.restart();
+    fCpu = CpuNs();
+  }
+  void start() { restart(); }
+  double WallMs() const { return fWall.nsecsElapsed() / 1e6; }
+  double CpuMs() const { return (CpuNs() - fCpu) / 1e6; }
+
+private:
+  static qint64 CpuNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+  }
+  QElapsedTimer fWall;
+  qint64 fCpu = 0;
+};
+
+struct TFigure {
+  double Wall = 0;
+  double Cpu = 0;
+};
+TFigure Take(const TStopwatch &aTimer) { return {aTimer.WallMs(), aTimer.CpuMs()}; }
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  QtPrompt prompt;
+  TSummaryForm form(prompt, SystemClock());
+  form.show();
+  for (int i = 0; i < 5; ++i)
+    QApplication::processEvents();
+  const long rssEmpty = ResidentKb();
+  const long heapEmpty = HeapKb();
+
+  const TSumArr records = MakeRecords();
+  const long rssRecords = ResidentKb();
+  const long heapRecords = HeapKb();
+
+  TStopwatch timer;
+  timer.start();
+  form.SetSumArr(records);
+  form.LoadFromSummArr(form.SumArr());
+  form.sgSummary->viewport()->repaint();
+  const TFigure fillMs = Take(timer);
+  const long rssFilled = ResidentKb();
+  const long heapFilled = HeapKb();
+
+  QHeaderView *header = form.sgSummary->horizontalHeader();
+  timer.restart();
+  emit header->sectionClicked(TSumTableModel::colStart);
+  form.sgSummary->viewport()->repaint();
+  const TFigure sortDateMs = Take(timer);
+  timer.restart();
+  emit header->sectionClicked(TSumTableModel::colMoves);
+  form.sgSummary->viewport()->repaint();
+  const TFigure sortMovesMs = Take(timer);
+
+  timer.restart();
+  form.pmCopyAll->trigger();
+  const TFigure copyMs = Take(timer);
+  const qsizetype copied = QGuiApplication::clipboard()->text().size();
+  const long rssCopied = ResidentKb();
+  const long heapCopied = HeapKb();
+
+  // The record table alone, without a view: what the window adds is the difference.
+  TSumTableModel model;
+  timer.restart();
+  model.Fill(records);
+  const TFigure modelFillMs = Take(timer);
+  timer.restart();
+  model.SortByColumn(TSumTableModel::colStart);
+  const TFigure modelSortDateMs = Take(timer);
+  timer.restart();
+  model.SortByColumn(TSumTableModel::colMoves);
+  const TFigure modelSortMovesMs = Take(timer);
+  timer.restart();
+  const qsizetype modelCopied = model.CopyText(false).size();
+  const TFigure modelCopyMs = Take(timer);
+
+  auto row = [](const char *aWhat, const TFigure &aFigure) {
+    std::printf("  %-34s %8.1f %8.1f\n", aWhat, aFigure.Wall, aFigure.Cpu);
+  };
+  std::printf("records: %d; copied text: %lld characters (window), %lld (table alone)\n",
+              kRecords, static_cast<long long>(copied), static_cast<long long>(modelCopied));
+  std::printf("  %-34s %8s %8s\n", "", "wall ms", "cpu ms");
+  row("fill (window shown, painted)", fillMs);
+  row("sort by Start (descending)", sortDateMs);
+  row("sort by Moves (ascending)", sortMovesMs);
+  row("fill + sort by Start", {fillMs.Wall + sortDateMs.Wall, fillMs.Cpu + sortDateMs.Cpu});
+  row("copy all to the clipboard", copyMs);
+  row("table alone: fill", modelFillMs);
+  row("table alone: sort by Start", modelSortDateMs);
+  row("table alone: sort by Moves", modelSortMovesMs);
+  row("table alone: copy text", modelCopyMs);
+  std::printf("memory above the empty window, resident / heap:\n");
+  std::printf("  the records themselves     %8.1f / %6.1f MB\n", (rssRecords - rssEmpty) / 1024.0,
+              (heapRecords - heapEmpty) / 1024.0);
+  std::printf("  after the fill             %8.1f / %6.1f MB\n", (rssFilled - rssEmpty) / 1024.0,
+              (heapFilled - heapEmpty) / 1024.0);
+  std::printf("  after the copy             %8.1f / %6.1f MB\n", (rssCopied - rssEmpty) / 1024.0,
+              (heapCopied - heapEmpty) / 1024.0);
+  return 0;
+}

@@ -1,0 +1,117 @@
+// Closing the main window: the question about unsaved records, storing them in the log,
+// saving the settings on close, and a close asked for by a termination signal.
+#include "MainForm.h"
+
+#include "DBMod.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
+
+#include <cstdio>
+
+void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
+  bool canClose = true;
+  FormCloseQuery(canClose);
+  if (!canClose) {
+    aEvent->ignore();
+    return;
+  }
+  StopWorkerAndWait();
+  QMainWindow::closeEvent(aEvent);
+}
+
+void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
+  CanClose = true;
+  if (fInCloseQuery) {
+    CanClose = false; // a close asked for while the question is open waits for its answer
+    return;
+  }
+  fInCloseQuery = true;
+  if (!fSumArr.isEmpty() || RunActive()) {
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    if (!fClosingBySignal) {
+      answer = fPrompt->MessageBox(
+          this, QStringLiteral("Runing..."),
+          QStringLiteral("There are unsaved imitations of work in memory!\r\nSave it to data base?"),
+          TMsgIcon::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      // A termination signal while the question was open: nobody is left to answer.
+      if (fClosingBySignal)
+        answer = QMessageBox::Yes;
+    }
+    if (answer == QMessageBox::Yes) {
+      if (RunActive())
+        StopRun();
+      CanClose = StoreRecords();
+    } else if (answer == QMessageBox::No) {
+      tmrSetPos->stop(); // the current run is dropped with the rest
+    } else {
+      CanClose = false; // Cancel, or the box closed without an answer
+    }
+  }
+  if (CanClose && mniSaveSettOnClose->isChecked())
+    mniSaveSettingsClick();
+  fInCloseQuery = false;
+}
+
+// Writes every record of fSumArr to the log; the records written leave the list. False
+// when any is left: the window then stays open with them, unless nobody can answer (a
+// close by signal), where the ones left are written to the error output instead.
+bool TMainFormTavlek::StoreRecords() {
+  TDatMod db(QStringLiteral("FenwoPaint.db"));
+  if (!db.TavlekDB_Ready(true)) {
+    ReportMessage(QStringLiteral("DB Error"),
+                  QStringLiteral("Unsuccesful connection to data base : ") + db.DBNAme(),
+                  TMsgIcon::Error);
+  } else {
+    const qsizetype total = fSumArr.size();
+    TSumArr left;
+    for (const TSumElem &record : std::as_const(fSumArr))
+      if (!db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
+                               record.Duration))
+        left.append(record);
+    fSumArr = left;
+    if (left.isEmpty())
+      return true;
+    ReportMessage(QStringLiteral("DB Error"),
+                  QStringLiteral("%1 of %2 records could not be saved to data base : %3")
+                          .arg(left.size())
+                          .arg(total)
+                          .arg(db.DBNAme()) +
+                      (fClosingBySignal ? QString()
+                                        : QStringLiteral("\r\nThey stay in memory: close again "
+                                                         "to retry, or answer No to drop them.")),
+                  TMsgIcon::Error);
+  }
+  if (!fClosingBySignal)
+    return false;
+  for (const TSumElem &record : std::as_const(fSumArr))
+    std::fprintf(stderr, "unsaved record: %s\t%s\t%d\t%d\n",
+                 qPrintable(LogDateTimeText(record.Start_time)),
+                 qPrintable(LogDateTimeText(record.End_time)), record.MoveCount, record.Duration);
+  return true;
+}
+
+void TMainFormTavlek::ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon) {
+  if (fClosingBySignal) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(aTitle),
+                 qPrintable(QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return;
+  }
+  fPrompt->MessageBox(this, aTitle, aText, aIcon, QMessageBox::Ok);
+}
+
+void TMainFormTavlek::CloseBySignal() {
+  fClosingBySignal = true;
+  // An open dialog holds an event loop of its own; with them all gone the close runs
+  // from the main loop. A question of the close query itself goes too, and the query
+  // then goes on without asking.
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+      dialog->done(QDialog::Rejected);
+  if (fInCloseQuery)
+    return;
+  QTimer::singleShot(0, this, [this] { close(); });
+}

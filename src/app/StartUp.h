@@ -1,0 +1,13 @@
+#pragma once
+// The steps of a start before the main window exists.
+
+#include <QStringList>
+#include <optional>
+
+class TInstanceLock;
+
+// Takes the instance lock, or, when another instance holds it and the command line names
+// a monitor, hands the number over. Answers the exit code when this start must end (the
+// number was handed over: 0; it could not be read or delivered: non-zero, with a
+// message), and nothing when it goes on as an instance (holding the lock or not).
+std::optional<int> TakeInstanceOrHandOff(TInstanceLock &aLock, const QStringList &aArgs);

@@ -1,0 +1,332 @@
+// The stored settings applied at window creation and written by "Save Settings", on a
+// real settings file in a temporary folder.
+#include "ChangeColor.h"
+#include "FakeClock.h"
+#include "MainForm.h"
+#include "RecordingPointer.h"
+#include "ScriptedPrompt.h"
+#include "SettingsStore.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTimer>
+
+class TestSettings : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> fDir;
+  TScriptedPrompt fPrompt;
+  TFakeClock fClock;
+
+  QString IniPath() const { return fDir->filePath(QStringLiteral("Tavlek.conf")); }
+
+  void WriteIni(const QByteArray &aLines) {
+    QFile file(IniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n" + aLines);
+  }
+
+  std::unique_ptr<TMainFormTavlek> MakeWindow(const QStringList &aArgs = {}) {
+    TMainFormDeps deps;
+    deps.Args = aArgs;
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    deps.Settings = CreateSettingsStore(IniPath());
+    return std::make_unique<TMainFormTavlek>(std::move(deps));
+  }
+
+  QVariant Stored(const QString &aName) {
+    QSettings ini(IniPath(), QSettings::IniFormat);
+    return ini.value(aName);
+  }
+
+private slots:
+  void init() {
+    fDir = std::make_unique<QTemporaryDir>();
+    fPrompt.Calls.clear();
+  }
+  void cleanup() {
+    QCoreApplication::processEvents(); // a message left for later would show in the next test
+    QVERIFY(fPrompt.MessageAnswers.isEmpty());
+  }
+
+  void noStoreSetsOnlyTheStopTime() {
+    auto w = MakeWindow();
+    QCOMPARE(w->edtStopTime->time(), QTime(18, 0));
+    QCOMPARE(w->seInterval->value(), 80);
+    QVERIFY(w->chkStopTime->isChecked());
+    QCOMPARE(w->pos(), QPoint(80, 83));
+    QVERIFY(!QFile::exists(IniPath())); // reading makes nothing
+  }
+
+  void defaultSwitchReadsNothing() {
+    WriteIni("Interval=17\nEndTime=0.25\nEndTimeSet=0\nAppLeft=300\n");
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")});
+    QCOMPARE(w->seInterval->value(), 80);
+    QVERIFY(w->chkStopTime->isChecked());
+    QVERIFY(w->edtStopTime->time() != QTime(6, 0));
+    QVERIFY(w->edtStopTime->time() != QTime(18, 0));
+    QCOMPARE(w->x(), 80);
+    // Saving afterwards writes the design-based values.
+    w->mniSaveSettings->trigger();
+    QCOMPARE(Stored(QStringLiteral("Interval")).toInt(), 80);
+    QCOMPARE(Stored(QStringLiteral("AppLeft")).toInt(), 80);
+    QCOMPARE(Stored(QStringLiteral("EndTimeSet")).toInt(), 1);
+  }
+
+  void roundTripOfTheWindowsValues() {
+    {
+      auto w = MakeWindow();
+      w->seInterval->setValue(37);
+      w->edtStopTime->setTime(QTime(7, 45));
+      w->chkStopTime->setChecked(false);
+      w->chkMoveDelay->setChecked(true);
+      w->chkRandomPen->setChecked(true);
+      w->fSizeRow.chkChange->setChecked(false);
+      w->chkOnlyTimeCount->setChecked(true);
+      w->cbMouseClick->setCurrentIndex(2);
+      w->cbShape->setCurrentIndex(3);
+      w->mniSaveSettOnCloseClick();
+      w->mniDemoGraph->trigger();
+      w->SetPanelCollapsed(w->imgGraphLeft, w->imgGraphRight, w->pnlGraph, true);
+      w->SetPanelCollapsed(w->imgOptionLeft, w->imgOptionRight, w->pnlOption, true);
+      w->fSizeRow.imgFrom->move(40, w->fSizeRow.imgFrom->y());
+      w->move(150, 120);
+      w->resize(700, 300 + w->mmTavlek->sizeHint().height());
+      w->mniSaveSettings->trigger();
+      QVERIFY(fPrompt.Calls.isEmpty());
+    }
+    // The written form: every value but "WavePen"; no monitor index with one monitor.
+    QCOMPARE(Stored(QStringLiteral("Interval")).toString(), QStringLiteral("37"));
+    QCOMPARE(Stored(QStringLiteral("EndTime")).toDouble(), (7 * 60 + 45) / 1440.0);
+    QCOMPARE(Stored(QStringLiteral("EndTimeSet")).toString(), QStringLiteral("0"));
+    QCOMPARE(Stored(QStringLiteral("MoveDelay")).toString(), QStringLiteral("1"));
+    QCOMPARE(Stored(QStringLiteral("SizeFrom")).toInt(), 40);
+    QCOMPARE(Stored(QStringLiteral("AppHeight")).toInt(), 300);
+    QVERIFY(!Stored(QStringLiteral("WavePen")).isValid());
+    QVERIFY(!Stored(QStringLiteral("MonitorIndx")).isValid());
+
+    auto w = MakeWindow();
+    QCOMPARE(w->seInterval->value(), 37);
+    QCOMPARE(w->edtStopTime->time(), QTime(7, 45));
+    QVERIFY(!w->chkStopTime->isChecked());
+    QVERIFY(!w->edtStopTime->isEnabled()); // the check box's click handling ran
+    QVERIFY(w->chkMoveDelay->isChecked());
+    QVERIFY(w->chkRandomPen->isChecked());
+    QVERIFY(!w->fSizeRow.chkChange->isChecked());
+    QVERIFY(!w->ChangeColor()->SizeChange);
+    QVERIFY(w->chkOnlyTimeCount->isChecked());
+    QCOMPARE(w->cbMouseClick->currentIndex(), 2);
+    QCOMPARE(w->cbShape->currentIndex(), 3);
+    QVERIFY(w->mniSaveSettOnClose->isChecked());
+    QVERIFY(w->GraphDemo());
+    QVERIFY(w->mniDemoGraph->isChecked());
+    QVERIFY(!w->imgGraphLeft->isHidden());
+    QVERIFY(!w->imgOptionLeft->isHidden());
+    QCOMPARE(w->pnlOption->width(), w->imgOptionLeft->width() + 2);
+    QCOMPARE(w->fSizeRow.imgFrom->x(), 40);
+    QVERIFY(w->ChangeColor()->SizeFrom > 1);
+    QCOMPARE(w->fSizeRow.lblRange->text(),
+             QStringLiteral("%1 : 255").arg(w->ChangeColor()->SizeFrom));
+    QCOMPARE(w->pos(), QPoint(150, 120));
+    QCOMPARE(w->width(), 700);
+    QCOMPARE(w->height() - w->mmTavlek->sizeHint().height(), 300);
+  }
+
+  void intervalKeptInItsRange_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0 shows 1") << QByteArray("0") << 1;
+    QTest::newRow("500 shows 300") << QByteArray("500") << 300;
+    QTest::newRow("17") << QByteArray("17") << 17;
+  }
+  void intervalKeptInItsRange() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, shown);
+    WriteIni("Interval=" + stored + "\n");
+    auto w = MakeWindow();
+    QCOMPARE(w->seInterval->value(), shown);
+    QCOMPARE(w->tmrSetPos->interval(), shown * 1000);
+  }
+
+  void sizeChangeFromWavePenOrPenSizeChk_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("neither: design") << QByteArray() << true;
+    QTest::newRow("WavePen alone") << QByteArray("WavePen=0\n") << false;
+    QTest::newRow("PenSizeChk wins") << QByteArray("WavePen=0\nPenSizeChk=1\n") << true;
+    QTest::newRow("PenSizeChk wins, other way") << QByteArray("WavePen=1\nPenSizeChk=0\n") << false;
+  }
+  void sizeChangeFromWavePenOrPenSizeChk() {
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, checked);
+    WriteIni(lines);
+    auto w = MakeWindow();
+    QCOMPARE(w->fSizeRow.chkChange->isChecked(), checked);
+    QCOMPARE(w->ChangeColor()->SizeChange, checked);
+  }
+
+  void sizeMarkersReadBack_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("rangeLabel");
+    // The full range at design size: the label keeps its design text.
+    QTest::newRow("full range") << QByteArray("SizeFrom=0\nSizeTo=238\nPenSize=0\n") << 1 << 255
+                                << QString();
+    QTest::newRow("narrowed") << QByteArray("SizeFrom=60\nSizeTo=150\n") << -1 << -1
+                              << QStringLiteral("from : to");
+  }
+  void sizeMarkersReadBack() {
+    QFETCH(QByteArray, lines);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, rangeLabel);
+    const QString designLabel = MakeWindow({QStringLiteral("/DEFAULT")})->fSizeRow.lblRange->text();
+    WriteIni(lines);
+    auto w = MakeWindow();
+    const TChangeColor &c = *w->ChangeColor();
+    if (from > 0) {
+      QCOMPARE(int(c.SizeFrom), from);
+      QCOMPARE(int(c.SizeTo), to);
+    } else {
+      QVERIFY(c.SizeFrom > 1 && c.SizeFrom < c.SizeTo && c.SizeTo < 255);
+    }
+    QCOMPARE(w->fSizeRow.imgFrom->toolTip(), QString::number(c.SizeFrom));
+    QCOMPARE(w->fSizeRow.imgTo->toolTip(), QString::number(c.SizeTo));
+    if (rangeLabel.isEmpty())
+      QCOMPARE(w->fSizeRow.lblRange->text(), designLabel);
+    else
+      QCOMPARE(w->fSizeRow.lblRange->text(),
+               QStringLiteral("%1 : %2").arg(c.SizeFrom).arg(c.SizeTo));
+  }
+
+  void comboIndexOutsideTheListSelectsNothing_data() {
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("click");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("inside") << 2 << 2 << 2;
+    QTest::newRow("above") << 7 << -1 << -1;
+    QTest::newRow("negative") << -1 << -1 << -1;
+  }
+  void comboIndexOutsideTheListSelectsNothing() {
+    QFETCH(int, stored);
+    QFETCH(int, click);
+    QFETCH(int, shape);
+    WriteIni(QStringLiteral("MouseAfterClick=%1\nWaveShape=%1\n").arg(stored).toLatin1());
+    auto w = MakeWindow();
+    QCOMPARE(w->cbMouseClick->currentIndex(), click);
+    QCOMPARE(w->cbShape->currentIndex(), shape);
+  }
+
+  void panelsAndVisibility_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("graphShown");
+    QTest::addColumn<bool>("graphCollapsed");
+    QTest::addColumn<bool>("optionShown");
+    QTest::addColumn<bool>("optionCollapsed");
+    QTest::newRow("graph collapse without GraphDemo is not applied")
+        << QByteArray("ImgLeftVis=1\nGraphDemo=0\n") << false << false << true << false;
+    QTest::newRow("graph collapsed") << QByteArray("ImgLeftVis=1\nGraphDemo=1\n") << true << true
+                                     << true << false;
+    QTest::newRow("hidden controls, collapse still applied")
+        << QByteArray("ImgLeftVis=1\nGraphDemo=1\nHideControl=1\nImgLeftOptVis=1\n") << false
+        << true << false << true;
+  }
+  void panelsAndVisibility() {
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, graphShown);
+    QFETCH(bool, graphCollapsed);
+    QFETCH(bool, optionShown);
+    QFETCH(bool, optionCollapsed);
+    WriteIni(lines);
+    auto w = MakeWindow();
+    w->show();
+    QCOMPARE(w->pnlGraph->isVisible(), graphShown);
+    QCOMPARE(!w->imgGraphLeft->isHidden(), graphCollapsed);
+    QCOMPARE(w->pnlOption->isVisible(), optionShown);
+    QCOMPARE(w->btnSetMPos->isVisible(), optionShown);
+    QCOMPARE(w->mniHideControls->isChecked(), !optionShown);
+    QCOMPARE(!w->imgOptionLeft->isHidden(), optionCollapsed);
+  }
+
+  void geometryOffEveryMonitorTakesTheDesignPlace_data() {
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<QPoint>("expected");
+    const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+    QTest::newRow("far left") << QPoint(-5000, 100) << origin + QPoint(80, 83);
+    QTest::newRow("below") << QPoint(100, 9000) << origin + QPoint(80, 83);
+    QTest::newRow("title bar partly on") << QPoint(-300, 10) << QPoint(-300, 10);
+    QTest::newRow("on") << QPoint(200, 50) << QPoint(200, 50);
+  }
+  void geometryOffEveryMonitorTakesTheDesignPlace() {
+    QFETCH(QPoint, stored);
+    QFETCH(QPoint, expected);
+    WriteIni(QStringLiteral("AppLeft=%1\nAppTop=%2\nAppWidth=600\nAppHeight=200\n")
+                 .arg(stored.x())
+                 .arg(stored.y())
+                 .toLatin1());
+    auto w = MakeWindow();
+    QCOMPARE(w->pos(), expected);
+    QCOMPARE(w->width(), 600);
+  }
+
+  void monitorIndexShiftsBeforeTheAbsolutePlace() {
+    // With one monitor, index 0 shifts by its origin and other indexes are ignored.
+    const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+    WriteIni("MonitorIndx=0\n");
+    QCOMPARE(MakeWindow()->pos(), origin + QPoint(80, 83));
+    WriteIni("MonitorIndx=3\nAppLeft=10\n");
+    QCOMPARE(MakeWindow()->pos(), QPoint(10, 83));
+  }
+
+  void valueOfTheWrongKindIsToldOnce() {
+    WriteIni("Interval=abc\nMoveDelay=1\nAppLeft=left\nAppTop=40\n");
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    auto w = MakeWindow();
+    QCOMPARE(w->seInterval->value(), 80);
+    QVERIFY(w->chkMoveDelay->isChecked());
+    QCOMPARE(w->pos(), QPoint(80, 40));
+    QTRY_COMPARE(fPrompt.Calls.size(), 1);
+    QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Warning);
+    QVERIFY(fPrompt.Calls[0].Text.contains(QStringLiteral("Interval, AppLeft")));
+    QVERIFY(fPrompt.Calls[0].Text.contains(IniPath()));
+    QTest::qWait(50);
+    QCOMPARE(fPrompt.Calls.size(), 1);
+  }
+
+  void saveThatCannotWriteSaysSo() {
+    QFile blocker(fDir->filePath(QStringLiteral("folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TMainFormDeps deps;
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    deps.Settings = CreateSettingsStore(fDir->filePath(QStringLiteral("folder/Tavlek.conf")));
+    TMainFormTavlek w(std::move(deps));
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    w.mniSaveSettings->trigger();
+    QCOMPARE(fPrompt.Calls.size(), 1);
+    QCOMPARE(fPrompt.Calls[0].Title, QStringLiteral("Error"));
+    QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Save settings unsuccesful :("));
+    QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Error);
+  }
+};
+
+FENWO_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
