@@ -8,6 +8,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${FENWO_BUILD_DIR:-$here/build}
 FENWO_BUILD_DIR=$build "$here/scripts/build.sh" -DFENWO_WERROR=ON -DFENWO_BUILD_TESTS=ON
 
+# The tests choose their desktop themselves (Xvfb here, headless compositors in the rig
+# scripts), whatever session this script was started from.
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP FENWO_POINTER
+
 # A display number nobody else uses.
 n=90
 while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done

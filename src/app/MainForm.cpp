@@ -62,6 +62,7 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   CreatePauseSupport();
   CreateTraySupport();
   FormCreate();
+  WatchPointerBackEnd();
   qApp->installEventFilter(this);
 }
 

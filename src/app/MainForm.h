@@ -51,6 +51,7 @@ class TDrawPointsLineThread;
 class TCanvas;
 class IDrawHost;
 class QSystemTrayIcon;
+class TIdleInhibitor;
 
 // What the main window is given from outside; everything left empty takes the real
 // thing (Qt dialogs, the system clock, the pointer back end of this build).
@@ -172,6 +173,8 @@ public:
   TImage *Image() const { return ImgMain; }
   TCanvas *Canvas() const { return fCanvas.get(); }
   IPointerBackEnd &Pointer() const { return *fPointer; }
+  // Held during a run on a desktop that moves cannot reach; null until first needed.
+  TIdleInhibitor *IdleInhibitor() const { return fIdleInhibitor; }
   IClock &Clock() const { return *fClock; }
   IPrompt &Prompt() const { return *fPrompt; }
 
@@ -294,6 +297,11 @@ private:
   void OpenSummary();
   // The addresses of "Website" and "Donate" as the settings read at creation name them.
   void ReadWebAddressSettings();
+  // Reaching the desktop (MainFormDesktop.cpp): the pointer back end's troubles, and the
+  // idle inhibitor of a run whose moves cannot reach the desktop.
+  void WatchPointerBackEnd();
+  void DesktopRunStarted();
+  void DesktopRunStopped();
 
   // Launcher actions (MainFormHandOff.cpp).
   void PublishLauncherActions();
@@ -343,6 +351,8 @@ private:
   IPrompt *fPrompt = nullptr;
   IClock *fClock = nullptr;
   std::unique_ptr<IPointerBackEnd> fPointer;
+  TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
+  bool fUnreachableTold = false;
   std::unique_ptr<ISettingsStore> fSettings;
   TStoredSettings fStoredSettings;
   bool fClosingBySignal = false;

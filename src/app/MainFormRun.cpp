@@ -128,6 +128,7 @@ void TMainFormTavlek::StartRun() {
   edtDuration->setText(QStringLiteral("00:00:00"));
   ImgMain->SetPopupMenu(nullptr);
   RunStateChanged();
+  DesktopRunStarted();
 }
 
 void TMainFormTavlek::StopRun() {
@@ -145,6 +146,7 @@ void TMainFormTavlek::StopRun() {
   EnableColorControls(true);
   ImgMain->SetPopupMenu(pmCanvas);
   RunStateChanged();
+  DesktopRunStopped();
 }
 
 // The stop time of day taken as a moment: its first occurrence after the run started.

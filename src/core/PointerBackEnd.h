@@ -3,7 +3,9 @@
 // src/platform/x11, a recording fake for unit tests in src/platform/fake.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 inline constexpr std::uint32_t MOUSEEVENTF_LEFTDOWN = 0x0002;
 inline constexpr std::uint32_t MOUSEEVENTF_LEFTUP = 0x0004;
@@ -19,8 +21,31 @@ public:
   // Presses and/or releases buttons where the pointer is; aFlags is a combination of
   // the MOUSEEVENTF_* values above.
   virtual void mouse_event(std::uint32_t aFlags) = 0;
+
+  // Which way moves reach the desktop, for /DIAG ("XTest", "GNOME RemoteDesktop", ...).
+  virtual std::string Name() const { return "none"; }
+  // Waits until the desktop has taken every move sent so far (back ends that send
+  // without waiting); false when it did not answer.
+  virtual bool Flush() { return true; }
+  // False when moves cannot reach this desktop at all: a run then only counts time.
+  virtual bool Reaches() const { return true; }
+  // A back end that can be refused or lost later (a portal the user declines, a
+  // compositor session that closes) tells it here, in plain words, on the main thread.
+  virtual void SetTroubleHandler(std::function<void(const std::string &)> aHandler) {
+    fTrouble = std::move(aHandler);
+  }
+
+protected:
+  void ReportTrouble(const std::string &aText) const {
+    if (fTrouble)
+      fTrouble(aText);
+  }
+
+private:
+  std::function<void(const std::string &)> fTrouble;
 };
 
-// The back end of this build (X11 on Linux). Never null: where no display can be
-// reached it answers a back end that does nothing.
+// The back end for this session, chosen at start among those the session offers (see
+// src/platform/PointerChoice.h). Never null: where nothing answers it gives a back end
+// whose Reaches() is false.
 std::unique_ptr<IPointerBackEnd> CreatePointerBackEnd();

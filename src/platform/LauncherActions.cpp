@@ -89,6 +89,9 @@ std::optional<QString> LauncherEntryText(const QString &aExecutable,
   text += QStringLiteral("Exec=%1\n").arg(*exec);
   text += QLatin1String("Terminal=false\n");
   text += QLatin1String("Categories=Utility;\n");
+  // KWin offers its fake-input protocol only to a program whose entry (found by the
+  // absolute path in Exec) asks for it: the Wayland pointer back end of Plasma needs it.
+  text += QLatin1String("X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
   text += QStringLiteral("X-FenwoPaint-ActionsCategory=%1\n")
               .arg(QLatin1String(kLauncherActionsCategory));
   if (!actionIds.isEmpty())

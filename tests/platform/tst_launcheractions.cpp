@@ -106,6 +106,8 @@ private slots:
     QCOMPARE(ExecArguments(Value(text, "Desktop Action Monitor01", "Exec")),
              QStringList({exe, "/MonitorNum=01"}));
     QCOMPARE(ExecArguments(Value(text, "Desktop Entry", "Exec")), QStringList({exe}));
+    QCOMPARE(Value(text, "Desktop Entry", "X-KDE-Wayland-Interfaces"),
+             QString("org_kde_kwin_fake_input"));
   }
 
   void awkwardExecutablePaths_data() {

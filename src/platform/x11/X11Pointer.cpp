@@ -81,10 +81,3 @@ void TX11Pointer::mouse_event(std::uint32_t aFlags) {
   if (sent)
     XSync(fDisplay, False);
 }
-
-std::unique_ptr<IPointerBackEnd> CreatePointerBackEnd() {
-  auto x11 = std::make_unique<TX11Pointer>();
-  if (x11->Ok())
-    return x11;
-  return std::make_unique<TNullPointer>();
-}

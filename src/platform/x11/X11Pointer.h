@@ -27,6 +27,7 @@ public:
 
   void SetCursorPos(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
+  std::string Name() const override { return "XTest (X11)"; }
 
 private:
   _XDisplay *fDisplay = nullptr;
@@ -37,4 +38,5 @@ class TNullPointer : public IPointerBackEnd {
 public:
   void SetCursorPos(int, int) override {}
   void mouse_event(std::uint32_t) override {}
+  bool Reaches() const override { return false; }
 };

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs a command inside a headless sway (a wlroots compositor) with swayidle watching
+# it, then stops both. sway refuses to run as root, so the compositor and swayidle run
+# as the unprivileged user "nobody" in a runtime folder of their own; the command keeps
+# its own user and finds the compositor through an absolute WAYLAND_DISPLAY.
+#
+# The command sees XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP=sway, WAYLAND_DISPLAY
+# and FENWO_SWAYIDLE_LOG: a file where swayidle writes "idle" after one second without
+# input and "resume" at the next input.
+#
+# Usage: scripts/rig-sway.sh COMMAND [ARGS...]
+# Exit status: the command's, or 77 when the rig cannot start here.
+set -uo pipefail
+
+for tool in sway swayidle setpriv; do
+  command -v "$tool" >/dev/null || { echo "rig-sway: $tool is not installed" >&2; exit 77; }
+done
+user=nobody
+if [ "$(id -u)" -eq 0 ]; then
+  group=$(id -gn "$user" 2>/dev/null) || { echo "rig-sway: no user $user" >&2; exit 77; }
+  as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups)
+else
+  as_user=()
+fi
+
+rt=$(mktemp -d /tmp/fenwo-sway.XXXXXX)
+chmod 700 "$rt"
+[ "$(id -u)" -eq 0 ] && chown "$user:$group" "$rt"
+cat >"$rt/config" <<'CONF'
+xwayland disable
+output * resolution 1280x1024
+CONF
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$rt"
+}
+trap cleanup EXIT
+
+env -i PATH=/usr/bin:/bin HOME="$rt" XDG_RUNTIME_DIR="$rt" WLR_BACKENDS=headless \
+  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 \
+  "${as_user[@]}" sway -c "$rt/config" >"$rt/sway.log" 2>&1 &
+pids+=($!)
+socket=""
+for _ in $(seq 100); do
+  socket=$(ls "$rt"/wayland-* 2>/dev/null | grep -v '\.lock$' | head -1)
+  [ -n "$socket" ] && [ -S "$socket" ] && break
+  socket=""
+  sleep 0.1
+done
+if [ -z "$socket" ]; then
+  echo "rig-sway: headless sway did not start; its log:" >&2
+  tail -20 "$rt/sway.log" >&2
+  exit 77
+fi
+
+: >"$rt/idle.log"
+[ "$(id -u)" -eq 0 ] && chown "$user:$group" "$rt/idle.log"
+env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$rt" WAYLAND_DISPLAY="$socket" \
+  "${as_user[@]}" swayidle -w timeout 1 "echo idle >>$rt/idle.log" \
+  resume "echo resume >>$rt/idle.log" >"$rt/swayidle.log" 2>&1 &
+pids+=($!)
+
+export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway WAYLAND_DISPLAY="$socket"
+export FENWO_SWAYIDLE_LOG="$rt/idle.log"
+unset DISPLAY
+"$@"

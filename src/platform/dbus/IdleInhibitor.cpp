@@ -1,0 +1,109 @@
+#include "IdleInhibitor.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace {
+
+struct TService {
+  const char *Name;
+  const char *Path;
+  const char *Interface;
+  const char *Release;
+  bool Gnome; // GNOME's Inhibit takes (app id, window id, reason, flags)
+};
+
+const TService kServices[] = {
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+     "UnInhibit", false},
+    {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+     "Uninhibit", true},
+};
+constexpr int kServiceCount = static_cast<int>(std::size(kServices));
+constexpr uint kGnomeInhibitIdle = 8;
+
+QString AppId() {
+  const QString name = QCoreApplication::applicationName();
+  return name.isEmpty() ? QStringLiteral("fenwopaint") : name;
+}
+
+} // namespace
+
+TIdleInhibitor::TIdleInhibitor(const QDBusConnection &aBus, QObject *aParent)
+    : QObject(aParent), fBus(aBus) {}
+
+TIdleInhibitor::~TIdleInhibitor() { Release(); }
+
+void TIdleInhibitor::Hold(const QString &aReason) {
+  if (fWanted)
+    return;
+  fWanted = true;
+  fReason = aReason;
+  if (!fAsking && !Held())
+    TryService(0);
+}
+
+void TIdleInhibitor::Release() {
+  fWanted = false;
+  if (Held()) {
+    SendRelease(fHolderIndex, fCookie);
+    fCookie = 0;
+    fHolderIndex = -1;
+    fHolder.clear();
+  }
+}
+
+void TIdleInhibitor::TryService(int aIndex) {
+  if (aIndex >= kServiceCount || !fBus.isConnected()) {
+    fAsking = false;
+    emit Unavailable();
+    return;
+  }
+  const TService &service = kServices[aIndex];
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QLatin1String(service.Name), QLatin1String(service.Path), QLatin1String(service.Interface),
+      QStringLiteral("Inhibit"));
+  if (service.Gnome)
+    call << AppId() << uint(0) << fReason << kGnomeInhibitIdle;
+  else
+    call << AppId() << fReason;
+  call.setAutoStartService(false);
+  fAsking = true;
+  auto *watcher = new QDBusPendingCallWatcher(fBus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, aIndex](QDBusPendingCallWatcher *w) { Answered(w, aIndex); });
+}
+
+void TIdleInhibitor::Answered(QDBusPendingCallWatcher *aWatcher, int aIndex) {
+  aWatcher->deleteLater();
+  const QDBusPendingReply<uint> reply = *aWatcher;
+  if (reply.isError()) {
+    if (fWanted) {
+      TryService(aIndex + 1);
+    } else {
+      fAsking = false;
+    }
+    return;
+  }
+  fAsking = false;
+  if (!fWanted) {
+    // Released while the answer was on its way.
+    SendRelease(aIndex, reply.value());
+    return;
+  }
+  fCookie = reply.value();
+  fHolderIndex = aIndex;
+  fHolder = QLatin1String(kServices[aIndex].Name);
+}
+
+void TIdleInhibitor::SendRelease(int aIndex, uint aCookie) {
+  const TService &service = kServices[aIndex];
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QLatin1String(service.Name), QLatin1String(service.Path), QLatin1String(service.Interface),
+      QLatin1String(service.Release));
+  call << aCookie;
+  call.setAutoStartService(false);
+  fBus.send(call);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Keeps the session from going idle while a run is active on a desktop that moves
+// cannot reach. Asks org.freedesktop.ScreenSaver first, then GNOME's session manager
+// with the idle flag. Every call is asynchronous: a slow or absent service never holds
+// up the window. The services drop an inhibitor by themselves when its bus connection
+// closes, so a crash leaves nothing behind.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class QDBusPendingCallWatcher;
+
+class TIdleInhibitor : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TIdleInhibitor(const QDBusConnection &aBus = QDBusConnection::sessionBus(),
+                          QObject *aParent = nullptr);
+  ~TIdleInhibitor() override;
+
+  // Asks for an inhibitor (once; a second call while one is wanted does nothing).
+  void Hold(const QString &aReason);
+  // Gives it back, also when the answer to Hold is still on its way.
+  void Release();
+
+  bool Held() const { return fHolderIndex >= 0; }
+  // The service that holds it ("org.freedesktop.ScreenSaver"), empty when none.
+  QString Holder() const { return Held() ? fHolder : QString(); }
+
+signals:
+  // Hold found no service that would inhibit.
+  void Unavailable();
+
+private:
+  void TryService(int aIndex);
+  void Answered(QDBusPendingCallWatcher *aWatcher, int aIndex);
+  void SendRelease(int aIndex, uint aCookie);
+
+  QDBusConnection fBus;
+  QString fReason;
+  bool fWanted = false;
+  bool fAsking = false;
+  uint fCookie = 0;
+  int fHolderIndex = -1;
+  QString fHolder;
+};

@@ -1,0 +1,134 @@
+#include "MutterPointer.h"
+
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QUuid>
+
+namespace {
+
+const QString kService = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+const QString kPath = QStringLiteral("/org/gnome/Mutter/RemoteDesktop");
+const QString kSessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+// Start-up calls wait at most this long; a compositor that takes longer is not used.
+constexpr int kStartTimeoutMs = 3000;
+
+} // namespace
+
+std::unique_ptr<TMutterPointer> TMutterPointer::Start() {
+  return Start(QDBusConnection::sessionBus());
+}
+
+std::unique_ptr<TMutterPointer> TMutterPointer::Start(const QDBusConnection &aBus) {
+  if (!aBus.isConnected())
+    return nullptr;
+  // Ask only a running mutter: never start a service for this.
+  QDBusMessage hasOwner = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+  hasOwner << kService;
+  const QDBusReply<bool> running = aBus.call(hasOwner, QDBus::Block, kStartTimeoutMs);
+  if (!running.isValid() || !running.value())
+    return nullptr;
+
+  // The interface is mutter's own and promises nothing between versions: the calls
+  // used here exist from version 1 on.
+  QDBusMessage getVersion = QDBusMessage::createMethodCall(
+      kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  getVersion << kService << QStringLiteral("Version");
+  const QDBusReply<QVariant> version = aBus.call(getVersion, QDBus::Block, kStartTimeoutMs);
+  if (!version.isValid() || version.value().toInt() < 1)
+    return nullptr;
+
+  QDBusMessage create =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CreateSession"));
+  const QDBusReply<QDBusObjectPath> session = aBus.call(create, QDBus::Block, kStartTimeoutMs);
+  if (!session.isValid())
+    return nullptr;
+  const QString sessionPath = session.value().path();
+
+  QDBusMessage start = QDBusMessage::createMethodCall(kService, sessionPath, kSessionInterface,
+                                                      QStringLiteral("Start"));
+  const QDBusMessage started = aBus.call(start, QDBus::Block, kStartTimeoutMs);
+  if (started.type() != QDBusMessage::ReplyMessage) {
+    QDBusMessage stop = QDBusMessage::createMethodCall(kService, sessionPath, kSessionInterface,
+                                                       QStringLiteral("Stop"));
+    aBus.send(stop);
+    return nullptr;
+  }
+  return std::unique_ptr<TMutterPointer>(
+      new TMutterPointer(aBus, sessionPath, version.value().toInt()));
+}
+
+TMutterPointer::TMutterPointer(const QDBusConnection &aBus, QString aSessionPath, int aVersion)
+    : fBus(aBus), fSessionPath(std::move(aSessionPath)), fVersion(aVersion) {
+  fBus.connect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
+               SLOT(SessionClosed()));
+}
+
+TMutterPointer::~TMutterPointer() {
+  if (!fClosed) {
+    fBus.disconnect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
+                    SLOT(SessionClosed()));
+    Send(QStringLiteral("Stop"), {});
+  }
+}
+
+std::string TMutterPointer::Name() const {
+  return "GNOME RemoteDesktop (mutter, interface version " + std::to_string(fVersion) + ")";
+}
+
+void TMutterPointer::Send(const QString &aMethod, const QVariantList &aArgs) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, fSessionPath, kSessionInterface, aMethod);
+  call.setArguments(aArgs);
+  call.setAutoStartService(false);
+  fBus.send(call); // the reply, if any, is dropped
+}
+
+void TMutterPointer::MoveBy(double aDx, double aDy) {
+  Send(QStringLiteral("NotifyPointerMotionRelative"), {aDx, aDy});
+}
+
+void TMutterPointer::SetCursorPos(int aX, int aY) {
+  int dx = 0;
+  int dy = 0;
+  if (!fClosed && fSteps.Step(aX, aY, dx, dy))
+    MoveBy(dx, dy);
+}
+
+void TMutterPointer::mouse_event(std::uint32_t aFlags) {
+  if (fClosed)
+    return;
+  // Presses before releases, left before right, as the flags are listed.
+  struct {
+    std::uint32_t Flag;
+    int Button;
+    bool Press;
+  } const steps[] = {{MOUSEEVENTF_LEFTDOWN, kButtonLeft, true},
+                     {MOUSEEVENTF_LEFTUP, kButtonLeft, false},
+                     {MOUSEEVENTF_RIGHTDOWN, kButtonRight, true},
+                     {MOUSEEVENTF_RIGHTUP, kButtonRight, false}};
+  for (const auto &step : steps)
+    if (aFlags & step.Flag)
+      Send(QStringLiteral("NotifyPointerButton"), {step.Button, step.Press});
+}
+
+bool TMutterPointer::Flush() {
+  // Calls on one connection are handled in order, so the reply to this one comes after
+  // every motion sent before it.
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kService, fSessionPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get << kSessionInterface << QStringLiteral("SessionId");
+  return fBus.call(get, QDBus::Block, kStartTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+void TMutterPointer::SessionClosed() {
+  if (fClosed)
+    return;
+  fClosed = true;
+  ReportTrouble("GNOME ended the remote-control session of this program: pointer moves no "
+                "longer reach the desktop. Restart the program to try again.");
+}

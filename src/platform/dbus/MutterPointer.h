@@ -1,0 +1,48 @@
+#pragma once
+// GNOME (mutter) on Wayland: the compositor's own remote-control interface on the
+// session bus, org.gnome.Mutter.RemoteDesktop. No dialog. A session lives as long as the
+// bus connection that made it, so one connection and one session are kept for the
+// back end's life. Motions and buttons are sent without waiting for a reply: a reply
+// costs about half a millisecond and sometimes much longer, and the worker waits for
+// every point.
+
+#include "PointerBackEnd.h"
+#include "RelativeSteps.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+
+class TMutterPointer : public QObject, public IPointerBackEnd {
+  Q_OBJECT
+
+public:
+  // Creates and starts a session on the session bus; null when mutter does not answer.
+  static std::unique_ptr<TMutterPointer> Start();
+  // The same on a given bus (tests, benchmarks).
+  static std::unique_ptr<TMutterPointer> Start(const QDBusConnection &aBus);
+  ~TMutterPointer() override;
+
+  void SetCursorPos(int aX, int aY) override;
+  void mouse_event(std::uint32_t aFlags) override;
+  std::string Name() const override;
+  bool Reaches() const override { return !fClosed; }
+
+  // Sends a motion by an offset in pixels.
+  void MoveBy(double aDx, double aDy);
+  // One round trip: mutter handles the calls of a connection in order.
+  bool Flush() override;
+
+private slots:
+  void SessionClosed();
+
+private:
+  TMutterPointer(const QDBusConnection &aBus, QString aSessionPath, int aVersion);
+  void Send(const QString &aMethod, const QVariantList &aArgs);
+
+  QDBusConnection fBus;
+  QString fSessionPath;
+  int fVersion = 0;
+  bool fClosed = false;
+  TRelativeSteps fSteps;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// A session bus of the test's own (a real dbus-daemon), and listeners on it that stand
+// in for the desktop's screensaver and session manager and record what they are asked.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+#include <QVector>
+
+class TPrivateBus {
+public:
+  // Starts the daemon; an empty address when it would not start.
+  QString Start() {
+    fDaemon.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address")});
+    if (!fDaemon.waitForStarted(5000) || !fDaemon.waitForReadyRead(10000))
+      return {};
+    return QString::fromUtf8(fDaemon.readLine()).trimmed();
+  }
+  ~TPrivateBus() {
+    fDaemon.terminate();
+    fDaemon.waitForFinished(5000);
+  }
+
+private:
+  QProcess fDaemon;
+};
+
+struct TInhibitCall {
+  QString Method;
+  QVariantList Args;
+};
+
+// org.freedesktop.ScreenSaver's inhibit calls.
+class TScreenSaverListener : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+  QVector<TInhibitCall> Calls;
+  uint NextCookie = 41;
+
+public slots:
+  uint Inhibit(const QString &aApp, const QString &aReason) {
+    Calls.append({QStringLiteral("Inhibit"), {aApp, aReason}});
+    return ++NextCookie;
+  }
+  void UnInhibit(uint aCookie) { Calls.append({QStringLiteral("UnInhibit"), {aCookie}}); }
+};
+
+// GNOME's session manager's inhibit calls.
+class TSessionManagerListener : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
+
+public:
+  QVector<TInhibitCall> Calls;
+
+public slots:
+  uint Inhibit(const QString &aApp, uint aWindow, const QString &aReason, uint aFlags) {
+    Calls.append({QStringLiteral("Inhibit"), {aApp, aWindow, aReason, aFlags}});
+    return 7;
+  }
+  void Uninhibit(uint aCookie) { Calls.append({QStringLiteral("Uninhibit"), {aCookie}}); }
+};
+
+// Puts a listener on the bus under its service name.
+inline bool Publish(QDBusConnection &aBus, QObject *aListener, const QString &aService,
+                    const QString &aPath) {
+  return aBus.registerObject(aPath, aListener, QDBusConnection::ExportAllSlots) &&
+         aBus.registerService(aService);
+}

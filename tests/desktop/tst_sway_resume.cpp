@@ -1,0 +1,74 @@
+// On a headless sway or KWin watched by swayidle (scripts/rig-sway.sh, rig-kwin.sh): the
+// back end chosen for the session is the compositor's own virtual pointer, and swayidle
+// sees the session resume from idle at each move and at a click.
+#include "MainForm.h"
+#include "PointerBackEnd.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSpinBox>
+
+namespace {
+
+int LinesOf(const QString &aWord) {
+  QFile log(qEnvironmentVariable("FENWO_SWAYIDLE_LOG"));
+  if (!log.open(QIODevice::ReadOnly))
+    return -1;
+  return static_cast<int>(log.readAll().split('\n').count(aWord.toUtf8()));
+}
+
+// swayidle has said "idle" and nothing has resumed the session since.
+bool InIdle() { return LinesOf(QStringLiteral("idle")) > LinesOf(QStringLiteral("resume")); }
+
+} // namespace
+
+class TestSwayResume : public QObject {
+  Q_OBJECT
+
+private slots:
+  void initTestCase() {
+    if (qEnvironmentVariable("FENWO_SWAYIDLE_LOG").isEmpty())
+      QSKIP("needs the headless sway rig (scripts/rig-sway.sh)");
+  }
+
+  void eachMoveAndClickResumes() {
+    auto pointer = CreatePointerBackEnd();
+    const QString expected = qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("KDE")
+                                 ? QStringLiteral("KWin")
+                                 : QStringLiteral("wlroots");
+    QVERIFY2(QString::fromStdString(pointer->Name()).startsWith(expected), pointer->Name().c_str());
+    pointer->SetCursorPos(300, 300); // where the walk starts: nothing to send yet
+    for (int round = 0; round < 3; ++round) {
+      QTRY_VERIFY_WITH_TIMEOUT(InIdle(), 10000);
+      const int resumed = LinesOf(QStringLiteral("resume"));
+      if (round < 2)
+        pointer->SetCursorPos(301 + round, 300 + round);
+      else
+        pointer->mouse_event(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP);
+      QTRY_VERIFY_WITH_TIMEOUT(LinesOf(QStringLiteral("resume")) > resumed, 10000);
+    }
+  }
+
+  // A run whose moves come two seconds apart: the session resumes at each of them.
+  void runResumesTheSession() {
+    TScriptedPrompt prompt;
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    TMainFormTavlek window(std::move(deps));
+    window.show();
+    window.chkStopTime->setChecked(false);
+    window.seInterval->setValue(2);
+    QTRY_VERIFY_WITH_TIMEOUT(InIdle(), 10000);
+    const int resumed = LinesOf(QStringLiteral("resume"));
+    window.ToggleRun();
+    QVERIFY(prompt.Calls.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LinesOf(QStringLiteral("resume")) >= resumed + 3, 20000);
+    window.ToggleRun();
+  }
+};
+
+FENWO_TEST_MAIN(TestSwayResume)
+#include "tst_sway_resume.moc"

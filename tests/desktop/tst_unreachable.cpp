@@ -1,0 +1,118 @@
+// A desktop that offers no way to move the pointer: the run still counts its time, Start
+// says so once, and the session is kept from going idle while the run is active.
+#include "FakeClock.h"
+#include "MainForm.h"
+#include "PrivateBus.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+#include "dbus/IdleInhibitor.h"
+#include "x11/X11Pointer.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+class TestUnreachable : public QObject {
+  Q_OBJECT
+
+  TScreenSaverListener fSaver;
+
+  int CallsNamed(const QString &aMethod) const {
+    int n = 0;
+    for (const TInhibitCall &call : fSaver.Calls)
+      n += call.Method == aMethod;
+    return n;
+  }
+
+private slots:
+  void initTestCase() {
+    // A listener for the screensaver on the program's own session bus.
+    QDBusConnection desktop = QDBusConnection::connectToBus(
+        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("desktop"));
+    QVERIFY(Publish(desktop, &fSaver, QStringLiteral("org.freedesktop.ScreenSaver"),
+                    QStringLiteral("/org/freedesktop/ScreenSaver")));
+  }
+
+  void runCountsTimeSaysSoOnceAndHoldsTheInhibitor() {
+    TScriptedPrompt prompt;
+    TFakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    deps.Clock = &clock;
+    deps.Pointer = std::make_unique<TNullPointer>();
+    TMainFormTavlek window(std::move(deps));
+    window.show();
+    window.chkStopTime->setChecked(false);
+    window.seInterval->setValue(1);
+
+    prompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    window.ToggleRun();
+    QVERIFY(window.RunActive());
+    QCOMPARE(prompt.Calls.size(), 1);
+    QCOMPARE(prompt.Calls[0].Icon, TMsgIcon::Warning);
+    QVERIFY(prompt.Calls[0].Text.startsWith(
+        QStringLiteral("Pointer moves cannot reach this desktop")));
+    QTRY_VERIFY(window.IdleInhibitor() && window.IdleInhibitor()->Held());
+    QCOMPARE(CallsNamed(QStringLiteral("Inhibit")), 1);
+    QCOMPARE(CallsNamed(QStringLiteral("UnInhibit")), 0);
+
+    // The timer still ticks and the duration still grows.
+    clock.Set(clock.Now().addSecs(5));
+    QTRY_COMPARE_WITH_TIMEOUT(window.edtDuration->text(), QStringLiteral("00:00:05"), 10000);
+
+    window.ToggleRun();
+    QVERIFY(!window.RunActive());
+    QVERIFY(!window.IdleInhibitor()->Held());
+    QTRY_COMPARE(CallsNamed(QStringLiteral("UnInhibit")), 1);
+    QCOMPARE(window.SumArr().size(), 1);
+    QCOMPARE(window.SumArr()[0].Duration, 5);
+
+    // The next start holds it again but says nothing more.
+    window.ToggleRun();
+    QCOMPARE(prompt.Calls.size(), 1);
+    QTRY_COMPARE(CallsNamed(QStringLiteral("Inhibit")), 2);
+    window.ToggleRun();
+    QTRY_COMPARE(CallsNamed(QStringLiteral("UnInhibit")), 2);
+  }
+
+  void reachableDesktopHoldsNothing() {
+    TScriptedPrompt prompt;
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    struct TReaching : TNullPointer {
+      bool Reaches() const override { return true; }
+    };
+    deps.Pointer = std::make_unique<TReaching>();
+    TMainFormTavlek window(std::move(deps));
+    window.chkStopTime->setChecked(false);
+    const int before = fSaver.Calls.size();
+    window.ToggleRun();
+    QVERIFY(window.RunActive());
+    QVERIFY(prompt.Calls.isEmpty());
+    QVERIFY(!window.IdleInhibitor());
+    window.ToggleRun();
+    QTest::qWait(200);
+    QCOMPARE(fSaver.Calls.size(), before);
+  }
+};
+
+// The private bus is the process's session bus: it must be in place before anything
+// connects to the session bus.
+int main(int argc, char **argv) {
+  fenwo::test::IsolateUserFolders();
+  TPrivateBus bus;
+  const QString address = bus.Start();
+  if (address.isEmpty()) {
+    std::fprintf(stderr, "dbus-daemon would not start\n");
+    return 77;
+  }
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  TestUnreachable tc;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_unreachable.moc"
