@@ -239,6 +239,7 @@ void TstMainFormWorker::closingWhileTheRunIsActive() {
   QTest::qWait(60);
   QVERIFY(w->ThreadRunning());
   QVERIFY(w->RunActive());
+  prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
   QVERIFY(w->close());
   QVERIFY(!w->ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
