@@ -33,6 +33,10 @@ public:
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();
   }
+  std::string Name() const override { return fInner.Name(); }
+  bool Flush() override { return fInner.Flush(); }
+  bool Reaches() const override { return fInner.Reaches(); }
+  bool KnowsPosition() const override { return fInner.KnowsPosition(); }
 
 private:
   IPointerBackEnd &fInner;

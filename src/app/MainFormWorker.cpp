@@ -8,7 +8,9 @@
 #include "DrawLineThread.h"
 #include "Image.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QPointer>
@@ -38,6 +40,13 @@ public:
   void RemoveCanvasPopup() override { fForm->ImgMain->SetPopupMenu(nullptr); }
   bool PointerOnBareCanvas(const TPoint &aScreenPoint) override {
     TImage *canvas = fForm->ImgMain;
+    if (!Pointer().KnowsPosition()) {
+      // Where the pointer stands shows only in this program's own pointer events: it is
+      // over the window when the window saw it enter, and the topmost widget there is the
+      // one under the last position the window was told.
+      return canvas->isVisible() && fForm->underMouse() &&
+             QApplication::widgetAt(QCursor::pos()) == canvas;
+    }
     const QPoint local = canvas->mapFromGlobal(QPoint(aScreenPoint.X, aScreenPoint.Y));
     // Off the canvas is the frame, the title or the menu bar; on it, a child is a control.
     return canvas->isVisible() && canvas->rect().contains(local) && !canvas->childAt(local);

@@ -29,6 +29,11 @@ public:
   virtual bool Flush() { return true; }
   // False when moves cannot reach this desktop at all: a run then only counts time.
   virtual bool Reaches() const { return true; }
+  // True when the pointer lands where SetCursorPos puts it. Back ends that only move by
+  // the line's steps (Wayland, where a program learns neither where its window is nor
+  // where the pointer stands outside it) answer false: where the pointer is then shows
+  // only in the program's own pointer events.
+  virtual bool KnowsPosition() const { return true; }
   // A back end that can be refused or lost later (a portal the user declines, a
   // compositor session that closes) tells it here, in plain words, on the main thread.
   virtual void SetTroubleHandler(std::function<void(const std::string &)> aHandler) {

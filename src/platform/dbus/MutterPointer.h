@@ -26,6 +26,7 @@ public:
   void SetCursorPos(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
   std::string Name() const override;
+  bool KnowsPosition() const override { return false; }
   bool Reaches() const override { return !fClosed; }
 
   // Sends a motion by an offset in pixels.

@@ -27,6 +27,10 @@ public:
   QVector<std::uint32_t> ButtonFlags() const;
   void Clear() { fCalls.clear(); }
 
+  // False stands for a back end that only moves by steps (see KnowsPosition).
+  bool Absolute = true;
+  bool KnowsPosition() const override { return Absolute; }
+
 private:
   QVector<TCall> fCalls;
 };

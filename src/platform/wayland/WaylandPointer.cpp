@@ -80,6 +80,7 @@ public:
     wl_display_disconnect(fDisplay);
   }
 
+  bool KnowsPosition() const override { return false; }
   std::string Name() const override {
     return fProtocol == TProtocol::Wlr ? "wlroots virtual pointer (zwlr_virtual_pointer_v1)"
                                        : "KWin fake input (org_kde_kwin_fake_input)";

@@ -1,0 +1,84 @@
+// A pointer back end that only moves by steps (as on Wayland) does not know where the
+// pointer ends: the click after a move then follows the window's own pointer events, and
+// is made only with the real pointer on the bare canvas.
+
+#include "Image.h"
+#include "MainForm.h"
+#include "RecordingPointer.h"
+#include "ScriptedPrompt.h"
+#include "TestEnv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+void WarpPointer(const QPoint &aAt) {
+  Display *display = XOpenDisplay(nullptr);
+  QVERIFY(display);
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, aAt.x(), aAt.y());
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+} // namespace
+
+class TstRelativeClick : public QObject {
+  Q_OBJECT
+
+private slots:
+  void clickFollowsTheWindowsOwnPointerEvents_data() {
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("bare canvas") << "canvas" << true;
+    QTest::newRow("start button") << "button" << false;
+    QTest::newRow("outside the window") << "outside" << false;
+  }
+
+  void clickFollowsTheWindowsOwnPointerEvents() {
+    QFETCH(QString, place);
+    QFETCH(bool, clicked);
+    TScriptedPrompt prompt;
+    auto pointer = std::make_unique<TRecordingPointer>();
+    pointer->Absolute = false;
+    TRecordingPointer *recorded = pointer.get();
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    deps.Pointer = std::move(pointer);
+    TMainFormTavlek w(std::move(deps));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.chkStopTime->setChecked(false);
+    w.cbMouseClick->setCurrentIndex(1); // "Left Click"
+
+    QPoint at;
+    if (place == QLatin1String("canvas"))
+      at = w.ImgMain->mapToGlobal(QPoint(20, w.ImgMain->height() - 20));
+    else if (place == QLatin1String("button"))
+      at = w.btnSetMPos->mapToGlobal(w.btnSetMPos->rect().center());
+    else
+      at = w.frameGeometry().bottomRight() + QPoint(60, 60);
+    WarpPointer(at);
+    QTRY_COMPARE_WITH_TIMEOUT(w.underMouse(), place != QLatin1String("outside"), 5000);
+
+    w.StartRun();
+    w.tmrSetPosTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.ThreadRunning(), 10000);
+    const QVector<std::uint32_t> expected =
+        clicked ? QVector<std::uint32_t>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}
+                : QVector<std::uint32_t>{};
+    QCOMPARE(recorded->ButtonFlags(), expected);
+    QCOMPARE(w.SumCurrent().MoveCount, 1);
+    w.StopRun();
+    prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
+    QVERIFY(w.close());
+  }
+};
+
+FENWO_X_TEST_MAIN(TstRelativeClick)
+#include "tst_relativeclick_x11.moc"
