@@ -5,8 +5,9 @@
 # socket path) and DISPLAY/XAUTHORITY of mutter's Xwayland.
 #
 # Mutter puts its Xwayland on the first free display from :0 and has no option for it,
-# so the rig runs in its own mount and network namespace with a private /tmp: it meets
-# no other X server there and leaves nothing behind. Needs root for the namespaces.
+# so the rig runs in its own mount and network namespace with a private /tmp/.X11-unix
+# (the rest of /tmp stays visible: the project and its build may live there): the only
+# X socket it sees there is mutter's own. Needs root for the namespaces.
 #
 # Usage: scripts/rig-gnome.sh COMMAND [ARGS...]
 # Exit status: the command's, or 77 when the rig cannot start here (mutter missing, no
@@ -17,21 +18,26 @@ self=$(readlink -f "$0")
 case "${1:-}" in
 --namespace)
   shift
-  mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 77
-  mkdir -m 1777 /tmp/.X11-unix
-  mkdir -m 700 /tmp/runtime
-  export XDG_RUNTIME_DIR=/tmp/runtime
+  mkdir -p -m 1777 /tmp/.X11-unix
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 77
+  rig_dir=$(mktemp -d /tmp/fenwo-gnome-rig.XXXXXX) || exit 77
+  mkdir -m 700 "$rig_dir/runtime"
+  export XDG_RUNTIME_DIR=$rig_dir/runtime FENWO_RIG_DIR=$rig_dir
   unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS
-  exec dbus-run-session -- "$self" --session "$@"
+  dbus-run-session -- "$self" --session "$@"
+  rc=$?
+  rm -rf "$rig_dir"
+  exit $rc
   ;;
 --session)
   shift
   mutter --headless --wayland --wayland-display=fenwo-gnome --virtual-monitor 1280x1024 \
-    >/tmp/mutter.log 2>&1 &
+    >"$FENWO_RIG_DIR/mutter.log" 2>&1 &
   mutter_pid=$!
   ready=""
   for _ in $(seq 150); do
-    if [ -S /tmp/.X11-unix/X0 ] && [ -S "$XDG_RUNTIME_DIR/fenwo-gnome" ] &&
+    xsock=$(ls /tmp/.X11-unix/ 2>/dev/null | grep -m1 '^X[0-9]*$')
+    if [ -n "$xsock" ] && [ -S "$XDG_RUNTIME_DIR/fenwo-gnome" ] &&
       gdbus introspect --session --dest org.gnome.Mutter.RemoteDesktop \
         --object-path /org/gnome/Mutter/RemoteDesktop 2>/dev/null |
       grep -q 'CreateSession'; then
@@ -43,13 +49,13 @@ case "${1:-}" in
   done
   if [ -z "$ready" ]; then
     echo "rig-gnome: headless mutter did not start; its log:" >&2
-    tail -20 /tmp/mutter.log >&2
+    tail -20 "$FENWO_RIG_DIR/mutter.log" >&2
     kill "$mutter_pid" 2>/dev/null
     exit 77
   fi
   auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
-  export WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/fenwo-gnome" DISPLAY=:0
+  export WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/fenwo-gnome" DISPLAY=:${xsock#X}
   [ -n "$auth" ] && export XAUTHORITY="$auth"
   "$@"
   rc=$?
