@@ -101,18 +101,9 @@ void TMutterPointer::SetCursorPos(int aX, int aY) {
 void TMutterPointer::mouse_event(std::uint32_t aFlags) {
   if (fClosed)
     return;
-  // Presses before releases, left before right, as the flags are listed.
-  struct {
-    std::uint32_t Flag;
-    int Button;
-    bool Press;
-  } const steps[] = {{MOUSEEVENTF_LEFTDOWN, kButtonLeft, true},
-                     {MOUSEEVENTF_LEFTUP, kButtonLeft, false},
-                     {MOUSEEVENTF_RIGHTDOWN, kButtonRight, true},
-                     {MOUSEEVENTF_RIGHTUP, kButtonRight, false}};
-  for (const auto &step : steps)
-    if (aFlags & step.Flag)
-      Send(QStringLiteral("NotifyPointerButton"), {step.Button, step.Press});
+  ForEachButtonEvent(aFlags, [this](int aButton, bool aPress) {
+    Send(QStringLiteral("NotifyPointerButton"), {aButton, aPress});
+  });
 }
 
 bool TMutterPointer::Flush() {

@@ -188,15 +188,7 @@ void TPortalPointer::SetCursorPos(int aX, int aY) {
 void TPortalPointer::mouse_event(std::uint32_t aFlags) {
   if (!fStarted)
     return;
-  struct {
-    std::uint32_t Flag;
-    int Button;
-    uint State;
-  } const steps[] = {{MOUSEEVENTF_LEFTDOWN, kButtonLeft, 1},
-                     {MOUSEEVENTF_LEFTUP, kButtonLeft, 0},
-                     {MOUSEEVENTF_RIGHTDOWN, kButtonRight, 1},
-                     {MOUSEEVENTF_RIGHTUP, kButtonRight, 0}};
-  for (const auto &step : steps)
-    if (aFlags & step.Flag)
-      Notify(QStringLiteral("NotifyPointerButton"), {step.Button, step.State});
+  ForEachButtonEvent(aFlags, [this](int aButton, bool aPress) {
+    Notify(QStringLiteral("NotifyPointerButton"), {aButton, uint(aPress ? 1 : 0)});
+  });
 }

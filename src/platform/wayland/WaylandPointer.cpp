@@ -97,28 +97,16 @@ public:
   void mouse_event(std::uint32_t aFlags) override {
     if (fLost)
       return;
-    struct {
-      std::uint32_t Flag;
-      int Button;
-      bool Press;
-    } const steps[] = {{MOUSEEVENTF_LEFTDOWN, kButtonLeft, true},
-                       {MOUSEEVENTF_LEFTUP, kButtonLeft, false},
-                       {MOUSEEVENTF_RIGHTDOWN, kButtonRight, true},
-                       {MOUSEEVENTF_RIGHTUP, kButtonRight, false}};
-    for (const auto &step : steps) {
-      if (!(aFlags & step.Flag))
-        continue;
+    ForEachButtonEvent(aFlags, [this](int aButton, bool aPress) {
+      const auto state =
+          aPress ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
       if (fVirtual) {
-        zwlr_virtual_pointer_v1_button(fVirtual, NowMs(), step.Button,
-                                       step.Press ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                  : WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_button(fVirtual, NowMs(), aButton, state);
         zwlr_virtual_pointer_v1_frame(fVirtual);
       } else if (fGlobals.FakeInput) {
-        org_kde_kwin_fake_input_button(fGlobals.FakeInput, step.Button,
-                                       step.Press ? WL_POINTER_BUTTON_STATE_PRESSED
-                                                  : WL_POINTER_BUTTON_STATE_RELEASED);
+        org_kde_kwin_fake_input_button(fGlobals.FakeInput, aButton, state);
       }
-    }
+    });
     Send();
   }
 
