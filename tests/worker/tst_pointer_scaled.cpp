@@ -6,6 +6,7 @@
 #include "Random.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
+#include "XPointer.h"
 #include "x11/X11Pointer.h"
 
 #include <QApplication>
@@ -15,22 +16,10 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <X11/Xlib.h>
 
 namespace {
 
-QPoint XPointerPos() {
-  Display *display = XOpenDisplay(nullptr);
-  if (!display)
-    return QPoint(-1, -1);
-  Window root = 0, child = 0;
-  int rootX = 0, rootY = 0, winX = 0, winY = 0;
-  unsigned mask = 0;
-  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX,
-                &winY, &mask);
-  XCloseDisplay(display);
-  return QPoint(rootX, rootY);
-}
+using fenwo::test::XPointerPos;
 
 bool Near(const QPoint &a, const QPoint &b) { return (a - b).manhattanLength() <= 2; }
 

@@ -7,25 +7,12 @@
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
+#include "XPointer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
-
-#include <X11/Xlib.h>
-
-namespace {
-
-void WarpPointer(const QPoint &aAt) {
-  Display *display = XOpenDisplay(nullptr);
-  QVERIFY(display);
-  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, aAt.x(), aAt.y());
-  XSync(display, False);
-  XCloseDisplay(display);
-}
-
-} // namespace
 
 class TstRelativeClick : public QObject {
   Q_OBJECT
@@ -63,7 +50,7 @@ private slots:
       at = w.btnSetMPos->mapToGlobal(w.btnSetMPos->rect().center());
     else
       at = w.frameGeometry().bottomRight() + QPoint(60, 60);
-    WarpPointer(at);
+    QVERIFY(fenwo::test::XWarpPointerTo(at));
     QTRY_COMPARE_WITH_TIMEOUT(w.underMouse(), place != QLatin1String("outside"), 5000);
 
     w.StartRun();

@@ -1,0 +1,15 @@
+#pragma once
+// The real pointer of the X server the test runs on (DISPLAY), read and moved through a
+// connection of the test's own.
+
+#include <QPoint>
+
+namespace fenwo::test {
+
+// Where the pointer stands, in root window pixels; (-1, -1) without a display.
+QPoint XPointerPos();
+// Puts the pointer at aAt (root window pixels), as the user's hand would; false without
+// a display.
+bool XWarpPointerTo(const QPoint &aAt);
+
+} // namespace fenwo::test
