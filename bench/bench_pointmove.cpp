@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <pthread.h>
 #include <vector>
@@ -90,6 +91,8 @@ void free(void *p) { __libc_free(p); }
 namespace {
 
 constexpr int kPoints = 1000;
+// Each move runs from (10, row) to (10 + kPoints - 1, row + kRise).
+constexpr int kRise = 150;
 
 // The main window's side of the steps, over its public members, as the program wires it.
 class TWindowHost : public IDrawHost {
@@ -111,6 +114,7 @@ public:
   void RemoveCanvasPopup() override { fW.ImgMain->SetPopupMenu(nullptr); }
   bool PointerOnBareCanvas(const TPoint &) override { return true; }
   void CanvasChanged(const QRect &r) override { fW.ImgMain->PictureChanged(r); }
+  void CanvasDrawn() override { fW.ImgMain->ShowChanges(); }
 
 private:
   TMainFormTavlek &fW;
@@ -133,17 +137,19 @@ public:
   }
 };
 
-// The floor: blocking hand-overs to the main thread that only move the pointer.
+// The floor: blocking hand-overs to the main thread that only move the pointer, along
+// the same line as the full move (the window handles the pointer's motion over its own
+// controls in both).
 class TMotionOnlyThread : public QThread {
 public:
-  TMotionOnlyThread(QObject *aContext, IPointerBackEnd &aPointer, QPoint aCorner)
-      : fContext(aContext), fPointer(aPointer), fCorner(aCorner) {}
+  TMotionOnlyThread(QObject *aContext, IPointerBackEnd &aPointer, QPoint aCorner, int aRow)
+      : fContext(aContext), fPointer(aPointer), fCorner(aCorner), fRow(aRow) {}
 
 protected:
   void run() override {
     for (int i = 0; i < kPoints; ++i) {
       const int x = 10 + i;
-      const int y = 100 + i / 5;
+      const int y = fRow + (i * kRise + (kPoints - 1) / 2) / (kPoints - 1);
       QMetaObject::invokeMethod(
           fContext, [this, x, y] { fPointer.SetCursorPos(fCorner.x() + x, fCorner.y() + y); },
           Qt::BlockingQueuedConnection);
@@ -154,10 +160,19 @@ private:
   QObject *fContext;
   IPointerBackEnd &fPointer;
   QPoint fCorner;
+  int fRow;
 };
+
+// CPU time of every thread of this process (not of the X server).
+qint64 CpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 struct TFigures {
   double NsPerPoint = 0;
+  double CpuNsPerPoint = 0;
   double MainAllocsPerPoint = 0;
   double AllAllocsPerPoint = 0;
   int Paints = 0;
@@ -170,32 +185,35 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   const long main0 = gAllocMain, other0 = gAllocOther;
   QElapsedTimer clock;
   clock.start();
+  const qint64 cpu0 = CpuNs();
   // 1,000 points: the longer side is 999 pixels.
   auto *worker = new TDrawPointsLineThread(
-      w.Canvas(), TPoint{10, aRow}, TPoint{10 + kPoints - 1, aRow + 150}, TPoint{0, 0},
+      w.Canvas(), TPoint{10, aRow}, TPoint{10 + kPoints - 1, aRow + kRise}, TPoint{0, 0},
       w.ChangeColor(), false, aGraph, false, cmNone, true, true, 2, &host);
   QEventLoop loop;
   QObject::connect(worker, &TDrawPointsLineThread::Terminated, &loop, &QEventLoop::quit);
   loop.exec();
+  qint64 ns = clock.nsecsElapsed();
+  qint64 cpu = CpuNs() - cpu0;
   if (aGraph) {
-    // The move counts until its last drawing is on the screen: wait (without spinning)
-    // for the canvas's coalesced repaint, and let it finish before the clock stops.
-    const int paintsBefore = paints.Paints;
+    // The move counts until its last drawing is on the screen. A repaint comes at most
+    // RefreshInterval ms after the last change: wait (without spinning) well past that,
+    // and count up to the end of the last repaint (the zero timer runs once the repaint,
+    // its copy to the X server included, has returned).
     QEventLoop settle;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &settle, &QEventLoop::quit);
-    limit.start(1000);
     paints.OnPaint = [&] {
-      if (paints.Paints > paintsBefore)
-        QTimer::singleShot(0, &settle, &QEventLoop::quit);
+      QTimer::singleShot(0, &settle, [&] {
+        ns = std::max(ns, clock.nsecsElapsed());
+        cpu = CpuNs() - cpu0;
+      });
     };
+    QTimer::singleShot(4 * TImage::RefreshInterval, &settle, &QEventLoop::quit);
     settle.exec();
     paints.OnPaint = nullptr;
   }
-  const qint64 ns = clock.nsecsElapsed();
   TFigures f;
   f.NsPerPoint = double(ns) / kPoints;
+  f.CpuNsPerPoint = double(cpu) / kPoints;
   f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
   f.Paints = paints.Paints;
@@ -205,19 +223,22 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   return f;
 }
 
-TFigures RunFloor(TMainFormTavlek &w) {
+TFigures RunFloor(TMainFormTavlek &w, int aRow) {
   const long main0 = gAllocMain, other0 = gAllocOther;
-  TMotionOnlyThread thread(&w, w.Pointer(), w.frameGeometry().topLeft());
+  TMotionOnlyThread thread(&w, w.Pointer(), w.frameGeometry().topLeft(), aRow);
   QEventLoop loop;
   QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
   QElapsedTimer clock;
   clock.start();
-  thread.start();
+  const qint64 cpu0 = CpuNs();
+  thread.start(QThread::LowestPriority); // as the worker runs
   loop.exec();
   const qint64 ns = clock.nsecsElapsed();
+  const qint64 cpu = CpuNs() - cpu0;
   thread.wait();
   TFigures f;
   f.NsPerPoint = double(ns) / kPoints;
+  f.CpuNsPerPoint = double(cpu) / kPoints;
   f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
   return f;
@@ -266,13 +287,13 @@ int main(int argc, char **argv) {
   color.SizeFrom = 1;
   color.SizeTo = 12;
   RunFullMove(w, host, true, 40);
-  RunFloor(w);
+  RunFloor(w, 40);
   TFigures lastFull, lastFloor;
   // The pen of the earlier figures (1..12), then the program's default pen (1..255), with
   // "Fill Circle" and the wave pen in both.
   for (const int sizeTo : {12, 255}) {
-    constexpr int kRuns = 5;
-    std::vector<double> full, pointerOnly, floor, ratio;
+    constexpr int kRuns = 15;
+    std::vector<double> full, pointerOnly, floor, ratio, cpuRatio;
     std::printf("pen sizes 1..%d, \"Fill Circle\", wave pen:\n", sizeTo);
     for (int run = 0; run < kRuns; ++run) {
       color.SizeFrom = 1;
@@ -282,21 +303,31 @@ int main(int argc, char **argv) {
       w.SetIncreaseWave(true);
       lastFull = RunFullMove(w, host, true, 60 + 20 * run);
       const TFigures moveOnly = RunFullMove(w, host, false, 60 + 20 * run);
-      lastFloor = RunFloor(w);
+      lastFloor = RunFloor(w, 60 + 20 * run);
       full.push_back(lastFull.NsPerPoint);
       pointerOnly.push_back(moveOnly.NsPerPoint);
       floor.push_back(lastFloor.NsPerPoint);
       ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
-      std::printf("run %d: (a) full point step %.1f us/point, repaints %d (%.2f Mpixels) | "
-                  "DemoGraph off %.1f us/point | (b) floor %.1f us/point | (c) ratio %.2f\n",
-                  run + 1, lastFull.NsPerPoint / 1000, lastFull.Paints,
-                  lastFull.PaintedPixels / 1e6, moveOnly.NsPerPoint / 1000,
-                  lastFloor.NsPerPoint / 1000, lastFull.NsPerPoint / lastFloor.NsPerPoint);
+      cpuRatio.push_back(lastFull.CpuNsPerPoint / lastFloor.CpuNsPerPoint);
+      std::printf("run %d: (a) full point step %.1f us/point (CPU %.1f), repaints %d (%.2f "
+                  "Mpixels) | DemoGraph off %.1f us/point | (b) floor %.1f us/point (CPU %.1f) "
+                  "| (c) ratio %.2f (CPU %.2f)\n",
+                  run + 1, lastFull.NsPerPoint / 1000, lastFull.CpuNsPerPoint / 1000,
+                  lastFull.Paints, lastFull.PaintedPixels / 1e6, moveOnly.NsPerPoint / 1000,
+                  lastFloor.NsPerPoint / 1000, lastFloor.CpuNsPerPoint / 1000,
+                  ratio.back(), cpuRatio.back());
     }
-    std::printf("median, pen 1..%d: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f  "
-                "(DemoGraph off %.1f us/point)\n",
+    std::printf("median, pen 1..%d: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f, CPU "
+                "ratio %.2f  (DemoGraph off %.1f us/point)\n",
                 sizeTo, Median(full) / 1000, Median(floor) / 1000, Median(ratio),
-                Median(pointerOnly) / 1000);
+                Median(cpuRatio), Median(pointerOnly) / 1000);
+    // The fastest run of each kind: the least disturbed by other work on the machine.
+    const double bestFull = *std::min_element(full.begin(), full.end());
+    const double bestFloor = *std::min_element(floor.begin(), floor.end());
+    std::printf("best, pen 1..%d: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f  "
+                "(DemoGraph off %.1f us/point)\n",
+                sizeTo, bestFull / 1000, bestFloor / 1000, bestFull / bestFloor,
+                *std::min_element(pointerOnly.begin(), pointerOnly.end()) / 1000);
   }
   std::printf("heap allocations per point, last run: (a) main thread %.2f, all threads %.2f; "
               "(b) main thread %.2f, all threads %.2f\n",
@@ -338,8 +369,10 @@ int main(int argc, char **argv) {
               double(gAllocMain - fillBefore) / kPoints);
   // The shapes of a 1,000-point move with the default pen (1..255) and the wave pen,
   // drawn on the canvas alone: the pen grows to 255 pixels, so a circle reaches up to
-  // about 510 pixels across.
-  {
+  // about 510 pixels across. Once drawn shape by shape, once held back and written at a
+  // repaint's pace (every 160 points, about 16 ms of a move).
+  for (const bool holdBack : {false, true}) {
+    canvas.SetHoldBack(holdBack);
     const int penWidth = color.Size();
     int size = 2;
     bool grow = true;
@@ -357,11 +390,16 @@ int main(int argc, char **argv) {
       const int x = 10 + i, y = 60 + i * 150 / kPoints;
       canvas.Ellipse(x - r, y - r, x + r, y + r);
       canvas.TakeDirtyRect();
+      if (i % 160 == 159)
+        canvas.Flush();
     }
-    std::printf("canvas alone, default pen 1..255 (wave, pen width %d at odd sizes): %.1f "
+    canvas.Flush();
+    std::printf("canvas alone, default pen 1..255 (wave, pen width %d at odd sizes), %s: %.1f "
                 "us/point\n",
-                penWidth, double(clock.nsecsElapsed()) / kPoints / 1000);
+                penWidth, holdBack ? "held back" : "shape by shape",
+                double(clock.nsecsElapsed()) / kPoints / 1000);
   }
+  canvas.SetHoldBack(true);
   w.close();
   return 0;
 }

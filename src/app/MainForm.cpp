@@ -70,6 +70,7 @@ TMainFormTavlek::~TMainFormTavlek() {
   // A worker's steps run on this window: it must be gone before the window is.
   StopWorkerAndWait();
   FormDestroy();
+  ImgMain->SetCanvas(nullptr); // the canvas goes before the widget
 }
 
 void TMainFormTavlek::CreateControls() {

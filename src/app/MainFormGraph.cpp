@@ -401,6 +401,7 @@ void TMainFormTavlek::CreateGraphPanel() {
     canvas->SetBrushColor(QColorToTColor(swatch->BrushColor()));
     canvas->FillRect(0, 0, std::max(ImgMain->width(), picture.width()),
                      std::max(ImgMain->height(), picture.height()));
+    canvas->Flush(); // one fill, not a stream of shapes: written now
     ImgMain->update();
   });
   connect(mniDemoGraph, &QAction::triggered, this, [this] { ToggleGraphDemo(); });

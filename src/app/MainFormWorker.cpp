@@ -52,6 +52,7 @@ public:
     return canvas->isVisible() && canvas->rect().contains(local) && !canvas->childAt(local);
   }
   void CanvasChanged(const QRect &aRect) override { fForm->ImgMain->PictureChanged(aRect); }
+  void CanvasDrawn() override { fForm->ImgMain->ShowChanges(); }
 
   // Workers launched from this window and not yet waited for (freed ones read null).
   QVector<QPointer<TDrawPointsLineThread>> Workers;
@@ -77,6 +78,10 @@ TMainFormDrawHost *HostOf(const std::unique_ptr<IDrawHost> &aHost) {
 
 void TMainFormTavlek::CreateWorkerSupport() {
   fCanvas = std::make_unique<TCanvas>(&ImgMain->Picture());
+  // A run draws a shape per point, and the picture is shown only every few milliseconds:
+  // the shapes in between are written together, each pixel once.
+  fCanvas->SetHoldBack(true);
+  ImgMain->SetCanvas(fCanvas.get());
   fDrawHost = std::make_unique<TMainFormDrawHost>(this);
 }
 

@@ -43,6 +43,20 @@ double HalfWidthAt(double aDy, double aHx, double aHy, double aRx, double aRy) {
   return aHx - aRx + aRx * std::sqrt(1 - q * q);
 }
 
+// Rounding for pixel columns and rows, without a library call per row. Shapes far off
+// the picture are kept within int range.
+int Ceil(double aValue) {
+  aValue = std::clamp(aValue, -1e9, 1e9);
+  const int whole = static_cast<int>(aValue);
+  return whole + (aValue > whole ? 1 : 0);
+}
+
+int Floor(double aValue) {
+  aValue = std::clamp(aValue, -1e9, 1e9);
+  const int whole = static_cast<int>(aValue);
+  return whole - (aValue < whole ? 1 : 0);
+}
+
 } // namespace
 
 TCanvas::TCanvas(QImage *aImage) : fImage(aImage) {}
@@ -61,55 +75,246 @@ void TCanvas::SetBrushColor(TColor aColor) {
   fBrushRgb = ToRgb(aColor);
 }
 
+QImage *TCanvas::Image() {
+  Flush();
+  return fImage;
+}
+
 QRect TCanvas::TakeDirtyRect() {
   const QRect dirty = fDirty;
   fDirty = QRect();
   return dirty;
 }
 
-void TCanvas::MarkDirty(const QRect &aRect) {
-  const QRect onPicture = aRect & fImage->rect();
-  if (!onPicture.isEmpty())
-    fDirty |= onPicture;
+void TCanvas::SetHoldBack(bool aHoldBack) {
+  if (!aHoldBack)
+    Flush();
+  else if (fHeld.capacity() < MaxHeldBack)
+    fHeld.reserve(MaxHeldBack);
+  fHoldBack = aHoldBack;
+}
+
+bool TCanvas::OuterOf(const TShape &aShape, int aY, TRow &aRow) {
+  const double outer =
+      HalfWidthAt(std::abs(aY - aShape.Cy), aShape.OHx, aShape.OHy, aShape.ORx, aShape.ORy);
+  if (outer < 0)
+    return false;
+  aRow.Left = Ceil(aShape.Cx - outer - kEps);
+  aRow.Right = Floor(aShape.Cx + outer + kEps);
+  return true;
+}
+
+void TCanvas::InnerOf(const TShape &aShape, int aY, TRow &aRow) {
+  const double inner =
+      HalfWidthAt(std::abs(aY - aShape.Cy), aShape.IHx, aShape.IHy, aShape.IRx, aShape.IRy);
+  if (inner < 0) {
+    aRow.InnerLeft = aRow.Right + 1;
+    aRow.InnerRight = aRow.Right;
+  } else {
+    aRow.InnerLeft = Ceil(aShape.Cx - inner - kEps);
+    aRow.InnerRight = Floor(aShape.Cx + inner + kEps);
+  }
 }
 
 void TCanvas::FillSpan(int aY, int aLeft, int aRight, QRgb aRgb) {
-  if (aY < 0 || aY >= fImage->height())
+  if (aY < 0 || aY >= fHeight)
     return;
   aLeft = std::max(aLeft, 0);
-  aRight = std::min(aRight, fImage->width() - 1);
+  aRight = std::min(aRight, fWidth - 1);
   if (aLeft > aRight)
     return;
-  if (HasDirectPixels(*fImage)) {
-    auto *line = reinterpret_cast<QRgb *>(fImage->scanLine(aY));
+  if (fLines) {
+    auto *line = reinterpret_cast<QRgb *>(fLines + static_cast<qsizetype>(aY) * fLineBytes);
     std::fill(line + aLeft, line + aRight + 1, aRgb);
   } else {
     for (int x = aLeft; x <= aRight; ++x)
       fImage->setPixel(x, aY, aRgb);
   }
-  // The changed area is marked once per shape by the caller, not once per span.
-  fSpanLeft = std::min(fSpanLeft, aLeft);
-  fSpanRight = std::max(fSpanRight, aRight);
-  fSpanTop = std::min(fSpanTop, aY);
-  fSpanBottom = std::max(fSpanBottom, aY);
 }
 
-void TCanvas::BeginShape() {
-  fSpanLeft = fSpanTop = std::numeric_limits<int>::max();
-  fSpanRight = fSpanBottom = std::numeric_limits<int>::min();
+bool TCanvas::IsCovered(int aY, int aLeft, int aRight) const {
+  aLeft = std::max(aLeft, 0);
+  aRight = std::min(aRight, fWidth - 1);
+  if (aLeft > aRight)
+    return true; // nothing of it on the picture
+  for (const auto &[start, end] : fCovered[static_cast<size_t>(aY)]) {
+    if (end >= aRight)
+      return start <= aLeft;
+  }
+  return false;
 }
 
-void TCanvas::EndShape() {
-  if (fSpanLeft <= fSpanRight && fSpanTop <= fSpanBottom)
-    MarkDirty(QRect(QPoint(fSpanLeft, fSpanTop), QPoint(fSpanRight, fSpanBottom)));
+void TCanvas::FillBehind(int aY, int aLeft, int aRight, QRgb aRgb) {
+  aLeft = std::max(aLeft, 0);
+  aRight = std::min(aRight, fWidth - 1);
+  if (aLeft > aRight)
+    return;
+  std::vector<std::pair<int, int>> &covered = fCovered[static_cast<size_t>(aY)];
+  // Spans ending left of aLeft - 1 neither overlap nor touch this one.
+  size_t i = 0;
+  while (i < covered.size() && covered[i].second < aLeft - 1)
+    ++i;
+  const size_t first = i;
+  int from = aLeft;          // the first column not yet known to be covered
+  int low = aLeft, high = aRight; // the span this one merges into
+  for (; i < covered.size() && covered[i].first <= aRight + 1; ++i) {
+    const auto [start, end] = covered[i];
+    if (start > from)
+      FillSpan(aY, from, std::min(start - 1, aRight), aRgb);
+    from = std::max(from, end + 1);
+    low = std::min(low, start);
+    high = std::max(high, end);
+  }
+  if (from <= aRight)
+    FillSpan(aY, from, aRight, aRgb);
+  if (first == i) {
+    covered.insert(covered.begin() + static_cast<std::ptrdiff_t>(first), {low, high});
+  } else {
+    covered[first] = {low, high};
+    covered.erase(covered.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                  covered.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void TCanvas::BeginWriting() {
+  // Once per shape or flush, not per span: bits() makes the pixels this picture's own.
+  fLines = HasDirectPixels(*fImage) ? fImage->bits() : nullptr;
+  fLineBytes = fImage->bytesPerLine();
+  fWidth = fImage->width();
+  fHeight = fImage->height();
+}
+
+void TCanvas::Draw(const TShape &aShape) {
+  BeginWriting();
+  TRow row;
+  for (int y = std::max(aShape.Top, 0); y <= std::min(aShape.Bottom, fHeight - 1); ++y) {
+    if (!OuterOf(aShape, y, row))
+      continue;
+    InnerOf(aShape, y, row);
+    if (row.InnerLeft > row.InnerRight) {
+      FillSpan(y, row.Left, row.Right, aShape.Pen);
+      continue;
+    }
+    FillSpan(y, row.Left, row.InnerLeft - 1, aShape.Pen);
+    if (aShape.Fill)
+      FillSpan(y, row.InnerLeft, row.InnerRight, aShape.Brush);
+    FillSpan(y, row.InnerRight + 1, row.Right, aShape.Pen);
+  }
+}
+
+std::uint32_t TCanvas::NextSerial() {
+  if (++fSerial == 0) {
+    // Wrapped around: no entry may look like it belongs to a new shape.
+    for (TMirrorRow &entry : fMirror)
+      entry.Shape = 0;
+    fSerial = 1;
+  }
+  return fSerial;
+}
+
+void TCanvas::Flush() {
+  if (fHeld.empty())
+    return;
+  if (!fImage || fImage->isNull()) {
+    fHeld.clear();
+    return;
+  }
+  BeginWriting();
+  const int height = fHeight;
+  if (fCovered.size() < static_cast<size_t>(height)) {
+    fCovered.resize(static_cast<size_t>(height));
+    fMirror.resize(static_cast<size_t>(height));
+  }
+  int firstRow = height, lastRow = -1;
+  TRow row;
+  // Newest first: a pixel is written by the last shape over it and then left alone.
+  for (auto shape = fHeld.rbegin(); shape != fHeld.rend(); ++shape) {
+    const int top = std::max(shape->Top, 0);
+    const int bottom = std::min(shape->Bottom, height - 1);
+    firstRow = std::min(firstRow, top);
+    lastRow = std::max(lastRow, bottom);
+    // Twice the middle row (a half row for an even number of rows); shapes made of whole
+    // pixels have one.
+    const bool symmetric = std::abs(shape->Cy) < 1e8 && 2 * shape->Cy == std::round(2 * shape->Cy);
+    const int middle2 = symmetric ? static_cast<int>(2 * shape->Cy) : 0;
+    const std::uint32_t serial = NextSerial();
+    // No row of the shape is wider than this.
+    const int widestLeft = Ceil(shape->Cx - shape->OHx - kEps);
+    const int widestRight = Floor(shape->Cx + shape->OHx + kEps);
+    for (int y = top; y <= bottom; ++y) {
+      // Most rows of a shape drawn over by the next ones are hidden: find that out with
+      // as little work as possible.
+      if (IsCovered(y, widestLeft, widestRight))
+        continue;
+      // A shape is symmetric about its middle row: the row as far on the other side
+      // has the same spans, so each is worked out once.
+      TMirrorRow *mirror = nullptr;
+      const int key = symmetric ? std::abs(2 * y - middle2) : height;
+      if (key < height) {
+        mirror = &fMirror[static_cast<size_t>(key)];
+        if (mirror->Shape != serial) {
+          mirror->Shape = serial;
+          mirror->Hits = OuterOf(*shape, y, mirror->Row);
+          mirror->InnerKnown = false;
+        }
+        if (!mirror->Hits)
+          continue;
+        row = mirror->Row;
+      } else if (!OuterOf(*shape, y, row)) {
+        continue;
+      }
+      if (IsCovered(y, row.Left, row.Right))
+        continue;
+      if (!mirror) {
+        InnerOf(*shape, y, row);
+      } else if (mirror->InnerKnown) {
+        row = mirror->Row;
+      } else {
+        InnerOf(*shape, y, row);
+        mirror->Row = row;
+        mirror->InnerKnown = true;
+      }
+      if (row.InnerLeft > row.InnerRight) {
+        FillBehind(y, row.Left, row.Right, shape->Pen);
+        continue;
+      }
+      FillBehind(y, row.Left, row.InnerLeft - 1, shape->Pen);
+      if (shape->Fill)
+        FillBehind(y, row.InnerLeft, row.InnerRight, shape->Brush);
+      FillBehind(y, row.InnerRight + 1, row.Right, shape->Pen);
+    }
+  }
+  for (int y = firstRow; y <= lastRow; ++y)
+    fCovered[static_cast<size_t>(y)].clear();
+  fHeld.clear();
+}
+
+void TCanvas::Add(const TShape &aShape) {
+  // Its area on the picture: every row it has, as wide as its widest row.
+  const QRect box(QPoint(Ceil(aShape.Cx - aShape.OHx - kEps), aShape.Top),
+                  QPoint(Floor(aShape.Cx + aShape.OHx + kEps),
+                         aShape.Bottom));
+  const QRect onPicture = box & fImage->rect();
+  if (onPicture.isEmpty())
+    return;
+  fDirty |= onPicture;
+  if (!fHoldBack) {
+    Draw(aShape);
+    return;
+  }
+  if (fHeld.size() >= MaxHeldBack)
+    Flush();
+  fHeld.push_back(aShape);
 }
 
 void TCanvas::FillPixels(const QRect &aRect, QRgb aRgb) {
-  const QRect area = aRect & fImage->rect();
-  BeginShape();
-  for (int row = area.top(); row <= area.bottom(); ++row)
-    FillSpan(row, area.left(), area.right(), aRgb);
-  EndShape();
+  if (!fImage || fImage->isNull() || aRect.isEmpty())
+    return;
+  // A rectangle is a shape whose inner edge is its outer one: all brush, no pen.
+  const double hx = (aRect.width() - 1) / 2.0;
+  const double hy = (aRect.height() - 1) / 2.0;
+  Add(TShape{aRect.left() + hx, aRect.top() + hy, hx, hy, 0, 0, hx, hy, 0, 0, aRgb, aRgb, true,
+             aRect.top(), aRect.bottom()});
 }
 
 void TCanvas::DrawRounded(double aCx, double aCy, double aHx, double aHy, double aRx,
@@ -124,31 +329,10 @@ void TCanvas::DrawRounded(double aCx, double aCy, double aHx, double aHy, double
   const double oRy = aRy > 0 || aHy <= 0 ? aRy + half : 0;
   const double iHx = aHx - half, iHy = aHy - half;
   const double iRx = std::max(0.0, aRx - half), iRy = std::max(0.0, aRy - half);
-  const bool fill = fBrushStyle == TBrushStyle::bsSolid;
-
-  const int top = static_cast<int>(std::ceil(aCy - oHy - kEps));
-  const int bottom = static_cast<int>(std::floor(aCy + oHy + kEps));
-  BeginShape();
-  for (int y = std::max(top, 0); y <= std::min(bottom, fImage->height() - 1); ++y) {
-    const double dy = std::abs(y - aCy);
-    const double outer = HalfWidthAt(dy, oHx, oHy, oRx, oRy);
-    if (outer < 0)
-      continue;
-    const int left = static_cast<int>(std::ceil(aCx - outer - kEps));
-    const int right = static_cast<int>(std::floor(aCx + outer + kEps));
-    const double inner = HalfWidthAt(dy, iHx, iHy, iRx, iRy);
-    const int innerLeft = inner < 0 ? right + 1 : static_cast<int>(std::ceil(aCx - inner - kEps));
-    const int innerRight = inner < 0 ? right : static_cast<int>(std::floor(aCx + inner + kEps));
-    if (innerLeft > innerRight) {
-      FillSpan(y, left, right, fPenRgb);
-      continue;
-    }
-    FillSpan(y, left, innerLeft - 1, fPenRgb);
-    if (fill)
-      FillSpan(y, innerLeft, innerRight, fBrushRgb);
-    FillSpan(y, innerRight + 1, right, fPenRgb);
-  }
-  EndShape();
+  Add(TShape{aCx, aCy, oHx, oHy, oRx, oRy, iHx, iHy, iRx, iRy, fPenRgb, fBrushRgb,
+             fBrushStyle == TBrushStyle::bsSolid,
+             Ceil(aCy - oHy - kEps),
+             Floor(aCy + oHy + kEps)});
 }
 
 void TCanvas::Ellipse(int aLeft, int aTop, int aRight, int aBottom) {

@@ -28,4 +28,7 @@ public:
   virtual bool PointerOnBareCanvas(const TPoint &aScreenPoint) = 0;
   // The picture changed inside aRect; the canvas widget repaints it at its own pace.
   virtual void CanvasChanged(const QRect &aRect) = 0;
+  // A drawing move has drawn its last shape: what changed is shown now, not at the
+  // canvas's pace.
+  virtual void CanvasDrawn() = 0;
 };

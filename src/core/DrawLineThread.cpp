@@ -171,6 +171,8 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   }
 
   Synchronize([this] {
+    if (fGraphMode)
+      fHost->CanvasDrawn();
     fHost->SetWaveState(fIncreaseWave, fLastPenSize);
     fHost->CopyChangeColor(fChangeColor, fHost->HostChangeColor());
     fHost->SetColorControls(false);

@@ -112,7 +112,12 @@ public:
     ClickAsked.append(p);
     return !OffCanvas.contains(p);
   }
-  void CanvasChanged(const QRect &) override {}
+  void CanvasChanged(const QRect &) override { ++Changes; }
+  void CanvasDrawn() override { DrawnAfter.append(Changes); }
+  // How many changes were reported, and how many had been when each move said it had
+  // drawn its last shape.
+  int Changes = 0;
+  QList<int> DrawnAfter;
 
 private:
   void Note(const QString &aWhat) {

@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Canvas.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -12,7 +14,7 @@ TImage::TImage(QWidget *aParent) : QWidget(aParent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   fRefresh.setSingleShot(true);
   fRefresh.setInterval(RefreshInterval);
-  connect(&fRefresh, &QTimer::timeout, this, &TImage::ShowPendingChanges);
+  connect(&fRefresh, &QTimer::timeout, this, &TImage::ShowChanges);
 }
 
 namespace {
@@ -44,7 +46,24 @@ void ReleaseStore(void *aStore) { delete static_cast<std::shared_ptr<QImage> *>(
 
 } // namespace
 
+void TImage::FinishDrawing() const {
+  if (fCanvas)
+    fCanvas->Flush();
+}
+
+QImage &TImage::Picture() {
+  FinishDrawing();
+  return fPicture;
+}
+
+const QImage &TImage::Picture() const {
+  FinishDrawing();
+  return fPicture;
+}
+
 void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
+  // Shapes held back were clipped to the picture as it was; write them before it grows.
+  FinishDrawing();
   const QSize old = fPicture.size();
   const int w = qMax(old.width(), aSize.width());
   const int h = qMax(old.height(), aSize.height());
@@ -96,16 +115,26 @@ void TImage::PictureChanged(const QRect &aRect) {
     fRefresh.start();
 }
 
-void TImage::ShowPendingChanges() {
+void TImage::ShowChanges() {
+  fRefresh.stop();
   QRegion changed;
   for (int i = 0; i < fPendingCount; ++i)
     changed += fPending[i];
   fPendingCount = 0;
+  // The picture does not show through a panel that paints all of its own background, so
+  // the part under it need not be repainted, nor the panel with its controls.
+  for (const QObject *object : children()) {
+    const auto *child = qobject_cast<const QWidget *>(object);
+    if (child && child->isVisible() && child->autoFillBackground() &&
+        child->palette().brush(child->backgroundRole()).isOpaque() && child->mask().isEmpty())
+      changed -= child->geometry();
+  }
   if (!changed.isEmpty())
     update(changed);
 }
 
 void TImage::paintEvent(QPaintEvent *aEvent) {
+  FinishDrawing();
   QPainter p(this);
   // Each pixel is written once: the picture where it reaches, the background beyond it.
   const QRegion area = aEvent->region();

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMenu;
+class TCanvas;
 
 class TImage : public QWidget {
   Q_OBJECT
@@ -19,8 +20,12 @@ class TImage : public QWidget {
 public:
   explicit TImage(QWidget *aParent = nullptr);
 
-  QImage &Picture() { return fPicture; }
-  const QImage &Picture() const { return fPicture; }
+  // The picture, with everything the canvas has drawn on it.
+  QImage &Picture();
+  const QImage &Picture() const;
+  // The canvas that draws on the picture. Shapes it holds back are written before the
+  // picture is shown, read or grown. It must outlive this widget or be unset first.
+  void SetCanvas(TCanvas *aCanvas) { fCanvas = aCanvas; }
   // Makes the picture at least aSize, filling new area with aFill; never shrinks it.
   // The pixels live in a larger store that grows in steps, so dragging the window's edge
   // mostly just widens the view on the store.
@@ -33,6 +38,10 @@ public:
   // repaints a chain of boxes along it, not the box around it and every panel in it.
   void PictureChanged(const QRect &aRect);
   static constexpr int RefreshInterval = 16;
+  // Shows the changes gathered so far at once (a drawing has ended).
+  void ShowChanges();
+  // Whether changes wait for the next refresh.
+  bool ChangesWaiting() const { return fPendingCount > 0; }
 
   // The context menu shown on a right click; nullptr shows none.
   void SetPopupMenu(QMenu *aMenu) { fPopupMenu = aMenu; }
@@ -43,11 +52,12 @@ protected:
   void contextMenuEvent(QContextMenuEvent *aEvent) override;
 
 private:
-  void ShowPendingChanges();
+  void FinishDrawing() const;
 
   QImage fPicture;                  // a view of the top left of *fStore
   std::shared_ptr<QImage> fStore;   // kept alive by every view made of it
   QMenu *fPopupMenu = nullptr;
+  TCanvas *fCanvas = nullptr;
   // Changed areas not yet shown: at most MaxPending boxes; a new change joins the box it
   // enlarges least, or starts a box of its own while joining would waste area.
   static constexpr int MaxPending = 8;
