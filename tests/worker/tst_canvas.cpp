@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QtTest>
 
+#include <functional>
+#include <random>
+
 Q_DECLARE_METATYPE(TBrushStyle)
 
 namespace {
@@ -36,7 +39,80 @@ QRect ChangedArea(const QImage &aBefore, const QImage &aAfter) {
   return area;
 }
 
+// A sequence of shapes for a 200 x 150 picture, some of them partly off it.
+using TSequence = std::function<void(TCanvas &, const std::function<void()> &aAfterEach)>;
+
+TColor Shade(unsigned aStep) { return TColor((aStep * 2654435761u) & 0xFFFFFF); }
+
+// A thick pen walking a line, its size rising and falling as the program's wave pen does:
+// each circle covers most of the one before it.
+void WaveOfFilledCircles(TCanvas &aCanvas, const std::function<void()> &aAfterEach) {
+  int size = 1;
+  bool grow = true;
+  for (int i = 0; i < 260; ++i) {
+    aCanvas.SetPenColor(Shade(i));
+    aCanvas.SetBrushColor(Shade(i));
+    aCanvas.SetBrushStyle(TBrushStyle::bsSolid);
+    size += grow ? 1 : -1;
+    if (size >= 60 || size <= 1)
+      grow = !grow;
+    aCanvas.SetPenWidth(size % 2 == 0 ? size : 3);
+    const int r = size / 2;
+    const int x = -20 + i, y = 10 + i / 2;
+    aCanvas.Ellipse(x - r, y - r, x + r, y + r);
+    aAfterEach();
+  }
+}
+
+// Filled circles with outlines of larger circles over them: inside an outline the older
+// pixels must stay.
+void OutlinesOverFills(TCanvas &aCanvas, const std::function<void()> &aAfterEach) {
+  for (int i = 0; i < 120; ++i) {
+    const int x = 30 + i, y = 75 + (i % 7) * 3, r = 4 + i % 25;
+    aCanvas.SetPenColor(Shade(2 * i));
+    aCanvas.SetBrushColor(Shade(2 * i + 1));
+    aCanvas.SetPenWidth(1 + i % 4);
+    aCanvas.SetBrushStyle(i % 2 == 0 ? TBrushStyle::bsSolid : TBrushStyle::bsClear);
+    aCanvas.Ellipse(x - r, y - r, x + r, y + r);
+    aAfterEach();
+  }
+}
+
+// Every operation, pen and brush in different colours, at random places and sizes, with
+// a fixed seed.
+void RandomMix(TCanvas &aCanvas, const std::function<void()> &aAfterEach) {
+  std::mt19937 random(20261216);
+  auto pick = [&random](int aFrom, int aTo) {
+    return std::uniform_int_distribution<int>(aFrom, aTo)(random);
+  };
+  for (int i = 0; i < 300; ++i) {
+    aCanvas.SetPenColor(Shade(pick(0, 1000)));
+    aCanvas.SetBrushColor(Shade(pick(0, 1000)));
+    aCanvas.SetPenWidth(pick(-1, 30));
+    aCanvas.SetBrushStyle(pick(0, 1) ? TBrushStyle::bsSolid : TBrushStyle::bsClear);
+    const int l = pick(-40, 200), t = pick(-40, 150);
+    const int r = l + pick(-2, 90), b = t + pick(-2, 90);
+    switch (pick(0, 3)) {
+    case 0:
+      aCanvas.Ellipse(l, t, r, b);
+      break;
+    case 1:
+      aCanvas.FillRect(l, t, r, b);
+      break;
+    case 2:
+      aCanvas.FrameRect(l, t, r, b);
+      break;
+    default:
+      aCanvas.RoundRect(l, t, r, b, pick(0, 40), pick(0, 40));
+      break;
+    }
+    aAfterEach();
+  }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TSequence)
 
 class TstCanvas : public QObject {
   Q_OBJECT
@@ -56,6 +132,10 @@ private slots:
   void dirtyRectHoldsEveryChange();
   void drawsOnThePictureAfterItIsReplaced();
   void copiesOfThePictureStayUntouched();
+  void heldBackShapesEndAsIfDrawnOneByOne_data();
+  void heldBackShapesEndAsIfDrawnOneByOne();
+  void heldBackShapesWaitUntilThePictureIsRead();
+  void heldBackShapesAreFewAtATime();
 };
 
 void TstCanvas::fillRectCoversLeftTopExcludesRightBottom_data() {
@@ -285,6 +365,81 @@ void TstCanvas::copiesOfThePictureStayUntouched() {
   canvas.Ellipse(10, 10, 20, 20);
   QCOMPARE(CountOf(copy, White), 40 * 40);
   QCOMPARE(image.pixel(5, 5), qRgb(255, 0, 0));
+}
+
+void TstCanvas::heldBackShapesEndAsIfDrawnOneByOne_data() {
+  QTest::addColumn<TSequence>("sequence");
+  QTest::addColumn<int>("flushEvery"); // 0: only when the picture is read at the end
+  const QList<std::pair<const char *, TSequence>> sequences{
+      {"wave of filled circles", WaveOfFilledCircles},
+      {"outlines over fills", OutlinesOverFills},
+      {"random mix", RandomMix}};
+  for (const auto &[name, sequence] : sequences) {
+    for (const int every : {0, 1, 7, 160})
+      QTest::newRow(qPrintable(QStringLiteral("%1, flushed every %2").arg(name).arg(every)))
+          << sequence << every;
+  }
+}
+
+void TstCanvas::heldBackShapesEndAsIfDrawnOneByOne() {
+  QFETCH(TSequence, sequence);
+  QFETCH(int, flushEvery);
+  const QImage before = Blank(200, 150);
+  QImage drawn = before;
+  TCanvas oneByOne(&drawn);
+  QRect drawnArea;
+  sequence(oneByOne, [&] { drawnArea |= oneByOne.TakeDirtyRect(); });
+
+  QImage held = before;
+  TCanvas canvas(&held);
+  canvas.SetHoldBack(true);
+  QRect heldArea;
+  int shapes = 0;
+  sequence(canvas, [&] {
+    heldArea |= canvas.TakeDirtyRect();
+    if (flushEvery > 0 && ++shapes % flushEvery == 0)
+      canvas.Flush();
+  });
+  QCOMPARE(*canvas.Image(), drawn);
+  QCOMPARE(canvas.ShapesHeldBack(), 0);
+  // The area reported changed holds every changed pixel, whether held back or not.
+  QVERIFY(heldArea.contains(ChangedArea(before, held)));
+  QCOMPARE(heldArea, drawnArea);
+}
+
+void TstCanvas::heldBackShapesWaitUntilThePictureIsRead() {
+  const QImage blank = Blank();
+  QImage image = blank;
+  TCanvas canvas(&image);
+  canvas.SetHoldBack(true);
+  canvas.SetBrushColor(clRed);
+  canvas.FillRect(0, 0, 10, 10);
+  canvas.SetPenColor(clBlue);
+  canvas.Ellipse(5, 5, 15, 15);
+  QCOMPARE(canvas.ShapesHeldBack(), 2);
+  QCOMPARE(image, blank); // nothing written yet
+  QCOMPARE(canvas.Image()->pixel(2, 2), qRgb(255, 0, 0));
+  QCOMPARE(image.pixel(10, 5), qRgb(0, 0, 255));
+
+  // Ending the holding back writes what waits.
+  canvas.FillRect(20, 20, 30, 30);
+  QCOMPARE(image.pixel(25, 25), White);
+  canvas.SetHoldBack(false);
+  QCOMPARE(image.pixel(25, 25), qRgb(255, 0, 0));
+  canvas.FillRect(30, 30, 35, 35); // and drawing is direct again
+  QCOMPARE(image.pixel(32, 32), qRgb(255, 0, 0));
+}
+
+void TstCanvas::heldBackShapesAreFewAtATime() {
+  QImage image = Blank(100, 100);
+  TCanvas canvas(&image);
+  canvas.SetHoldBack(true);
+  canvas.SetBrushColor(clRed);
+  canvas.FillRect(0, 0, 1, 1);
+  for (int i = 1; i < TCanvas::MaxHeldBack + 10; ++i)
+    canvas.FillRect(50, 50, 60, 60);
+  QVERIFY(canvas.ShapesHeldBack() <= TCanvas::MaxHeldBack);
+  QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0)); // the first went out to make room
 }
 
 FENWO_TEST_MAIN(TstCanvas)

@@ -121,6 +121,9 @@ void TstDrawLineThread::lineWalk() {
   QCOMPARE(host.Log.last(), QStringLiteral("controls"));
   QVERIFY(host.PointerBackEnd.ButtonFlags().isEmpty());
   QVERIFY(host.OnMainThread);
+  // Once its last shape is drawn, the move says so once, so the window shows it at once.
+  QVERIFY(host.Changes > 0);
+  QCOMPARE(host.DrawnAfter, QList<int>{host.Changes});
 }
 
 void TstDrawLineThread::stopBeforeFirstPoint() {
@@ -174,6 +177,7 @@ void TstDrawLineThread::graphModeOffMovesOnly() {
   QCOMPARE(host.PointerBackEnd.Positions().size(), 4);
   QVERIFY(canvas.Shapes.isEmpty());
   QCOMPARE(image, untouched);
+  QVERIFY(host.DrawnAfter.isEmpty()); // nothing drawn, nothing to show
   QCOMPARE(color.CurrentColor(), colourBefore);
   QCOMPARE(int(color.Red()), redBefore);
   QCOMPARE(int(color.Size()), sizeBefore);

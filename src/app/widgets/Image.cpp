@@ -121,14 +121,6 @@ void TImage::ShowChanges() {
   for (int i = 0; i < fPendingCount; ++i)
     changed += fPending[i];
   fPendingCount = 0;
-  // The picture does not show through a panel that paints all of its own background, so
-  // the part under it need not be repainted, nor the panel with its controls.
-  for (const QObject *object : children()) {
-    const auto *child = qobject_cast<const QWidget *>(object);
-    if (child && child->isVisible() && child->autoFillBackground() &&
-        child->palette().brush(child->backgroundRole()).isOpaque() && child->mask().isEmpty())
-      changed -= child->geometry();
-  }
   if (!changed.isEmpty())
     update(changed);
 }
