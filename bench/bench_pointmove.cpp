@@ -170,7 +170,28 @@ qint64 CpuNs() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// Times, on the main thread, every repaint of the window (an update request, with the
+// paint events and the copy to the X server it makes) and every step handed over.
+class TTimedApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+  qint64 RepaintNs = 0;
+  qint64 StepNs = 0;
+  bool notify(QObject *aReceiver, QEvent *aEvent) override {
+    const QEvent::Type type = aEvent->type();
+    if (type != QEvent::UpdateRequest && type != QEvent::MetaCall)
+      return QApplication::notify(aReceiver, aEvent);
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = QApplication::notify(aReceiver, aEvent);
+    (type == QEvent::UpdateRequest ? RepaintNs : StepNs) += clock.nsecsElapsed();
+    return done;
+  }
+};
+
 struct TFigures {
+  double RepaintNsPerPoint = 0;
+  double StepNsPerPoint = 0;
   double NsPerPoint = 0;
   double CpuNsPerPoint = 0;
   double MainAllocsPerPoint = 0;
@@ -183,6 +204,8 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   TPaintCounter paints;
   w.ImgMain->installEventFilter(&paints);
   const long main0 = gAllocMain, other0 = gAllocOther;
+  auto &timed = static_cast<TTimedApplication &>(*qApp);
+  const qint64 repaint0 = timed.RepaintNs, step0 = timed.StepNs;
   QElapsedTimer clock;
   clock.start();
   const qint64 cpu0 = CpuNs();
@@ -214,6 +237,8 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   TFigures f;
   f.NsPerPoint = double(ns) / kPoints;
   f.CpuNsPerPoint = double(cpu) / kPoints;
+  f.RepaintNsPerPoint = double(timed.RepaintNs - repaint0) / kPoints;
+  f.StepNsPerPoint = double(timed.StepNs - step0) / kPoints;
   f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
   f.Paints = paints.Paints;
@@ -228,6 +253,8 @@ TFigures RunFloor(TMainFormTavlek &w, int aRow) {
   TMotionOnlyThread thread(&w, w.Pointer(), w.frameGeometry().topLeft(), aRow);
   QEventLoop loop;
   QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+  auto &timed = static_cast<TTimedApplication &>(*qApp);
+  const qint64 step0 = timed.StepNs;
   QElapsedTimer clock;
   clock.start();
   const qint64 cpu0 = CpuNs();
@@ -239,6 +266,7 @@ TFigures RunFloor(TMainFormTavlek &w, int aRow) {
   TFigures f;
   f.NsPerPoint = double(ns) / kPoints;
   f.CpuNsPerPoint = double(cpu) / kPoints;
+  f.StepNsPerPoint = double(timed.StepNs - step0) / kPoints;
   f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
   return f;
@@ -264,7 +292,7 @@ int main(int argc, char **argv) {
   gMainThread = pthread_self();
   gMainKnown = true;
 
-  QApplication app(argc, argv);
+  TTimedApplication app(argc, argv);
   TMainFormDeps deps;
   deps.Args = {QStringLiteral("/DEFAULT")};
   TMainFormTavlek w(std::move(deps));
@@ -293,7 +321,7 @@ int main(int argc, char **argv) {
   // "Fill Circle" and the wave pen in both.
   for (const int sizeTo : {12, 255}) {
     constexpr int kRuns = 15;
-    std::vector<double> full, pointerOnly, floor, ratio, cpuRatio;
+    std::vector<double> full, pointerOnly, floor, ratio, cpuRatio, repaint, step, floorStep;
     std::printf("pen sizes 1..%d, \"Fill Circle\", wave pen:\n", sizeTo);
     for (int run = 0; run < kRuns; ++run) {
       color.SizeFrom = 1;
@@ -309,6 +337,9 @@ int main(int argc, char **argv) {
       floor.push_back(lastFloor.NsPerPoint);
       ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
       cpuRatio.push_back(lastFull.CpuNsPerPoint / lastFloor.CpuNsPerPoint);
+      repaint.push_back(lastFull.RepaintNsPerPoint);
+      step.push_back(lastFull.StepNsPerPoint);
+      floorStep.push_back(lastFloor.StepNsPerPoint);
       std::printf("run %d: (a) full point step %.1f us/point (CPU %.1f), repaints %d (%.2f "
                   "Mpixels) | DemoGraph off %.1f us/point | (b) floor %.1f us/point (CPU %.1f) "
                   "| (c) ratio %.2f (CPU %.2f)\n",
@@ -321,6 +352,9 @@ int main(int argc, char **argv) {
                 "ratio %.2f  (DemoGraph off %.1f us/point)\n",
                 sizeTo, Median(full) / 1000, Median(floor) / 1000, Median(ratio),
                 Median(cpuRatio), Median(pointerOnly) / 1000);
+    std::printf("median main-thread time, pen 1..%d: (a) steps %.1f us/point, repaints %.1f "
+                "us/point; (b) steps %.1f us/point\n",
+                sizeTo, Median(step) / 1000, Median(repaint) / 1000, Median(floorStep) / 1000);
     // The fastest run of each kind: the least disturbed by other work on the machine.
     const double bestFull = *std::min_element(full.begin(), full.end());
     const double bestFloor = *std::min_element(floor.begin(), floor.end());

@@ -226,67 +226,78 @@ void TCanvas::Flush() {
     fMirror.resize(static_cast<size_t>(height));
   }
   int firstRow = height, lastRow = -1;
-  TRow row;
   // Newest first: a pixel is written by the last shape over it and then left alone.
   for (auto shape = fHeld.rbegin(); shape != fHeld.rend(); ++shape) {
     const int top = std::max(shape->Top, 0);
     const int bottom = std::min(shape->Bottom, height - 1);
+    if (top > bottom)
+      continue;
     firstRow = std::min(firstRow, top);
     lastRow = std::max(lastRow, bottom);
-    // Twice the middle row (a half row for an even number of rows); shapes made of whole
-    // pixels have one.
-    const bool symmetric = std::abs(shape->Cy) < 1e8 && 2 * shape->Cy == std::round(2 * shape->Cy);
-    const int middle2 = symmetric ? static_cast<int>(2 * shape->Cy) : 0;
-    const std::uint32_t serial = NextSerial();
-    // No row of the shape is wider than this.
-    const int widestLeft = Ceil(shape->Cx - shape->OHx - kEps);
-    const int widestRight = Floor(shape->Cx + shape->OHx + kEps);
-    for (int y = top; y <= bottom; ++y) {
-      // Most rows of a shape drawn over by the next ones are hidden: find that out with
-      // as little work as possible.
-      if (IsCovered(y, widestLeft, widestRight))
+    FlushShape(*shape, top, bottom);
+  }
+  for (int y = firstRow; y <= lastRow; ++y)
+    fCovered[static_cast<size_t>(y)].clear();
+  fHeld.clear();
+}
+
+void TCanvas::FlushShape(const TShape &aShape, int aTop, int aBottom) {
+  // Twice the middle row (a half row for an even number of rows); shapes made of whole
+  // pixels have one. A shape is symmetric about it: the row as far on the other side has
+  // the same spans, so each is worked out once.
+  const bool symmetric = std::abs(aShape.Cy) < 1e8 && 2 * aShape.Cy == std::round(2 * aShape.Cy);
+  const int middle2 = symmetric ? static_cast<int>(2 * aShape.Cy) : 0;
+  const std::uint32_t serial = NextSerial();
+  // Most rows of a shape drawn over by the next ones are hidden; that is found out with
+  // as little work as possible. Going out from the middle row, no row is wider than the
+  // one before it, so the last row worked out bounds the next ones; at first, no row is
+  // wider than the shape.
+  const int middle = std::clamp(Floor(aShape.Cy), aTop - 1, aBottom);
+  for (const int step : {-1, 1}) {
+    int boundLeft = Ceil(aShape.Cx - aShape.OHx - kEps);
+    int boundRight = Floor(aShape.Cx + aShape.OHx + kEps);
+    for (int y = step < 0 ? middle : middle + 1; step < 0 ? y >= aTop : y <= aBottom; y += step) {
+      if (IsCovered(y, boundLeft, boundRight))
         continue;
-      // A shape is symmetric about its middle row: the row as far on the other side
-      // has the same spans, so each is worked out once.
       TMirrorRow *mirror = nullptr;
-      const int key = symmetric ? std::abs(2 * y - middle2) : height;
-      if (key < height) {
+      TRow row;
+      const int key = symmetric ? std::abs(2 * y - middle2) : fHeight;
+      if (key < fHeight) {
         mirror = &fMirror[static_cast<size_t>(key)];
         if (mirror->Shape != serial) {
           mirror->Shape = serial;
-          mirror->Hits = OuterOf(*shape, y, mirror->Row);
+          mirror->Hits = OuterOf(aShape, y, mirror->Row);
           mirror->InnerKnown = false;
         }
         if (!mirror->Hits)
           continue;
         row = mirror->Row;
-      } else if (!OuterOf(*shape, y, row)) {
+      } else if (!OuterOf(aShape, y, row)) {
         continue;
       }
+      boundLeft = row.Left;
+      boundRight = row.Right;
       if (IsCovered(y, row.Left, row.Right))
         continue;
       if (!mirror) {
-        InnerOf(*shape, y, row);
+        InnerOf(aShape, y, row);
       } else if (mirror->InnerKnown) {
         row = mirror->Row;
       } else {
-        InnerOf(*shape, y, row);
+        InnerOf(aShape, y, row);
         mirror->Row = row;
         mirror->InnerKnown = true;
       }
       if (row.InnerLeft > row.InnerRight) {
-        FillBehind(y, row.Left, row.Right, shape->Pen);
+        FillBehind(y, row.Left, row.Right, aShape.Pen);
         continue;
       }
-      FillBehind(y, row.Left, row.InnerLeft - 1, shape->Pen);
-      if (shape->Fill)
-        FillBehind(y, row.InnerLeft, row.InnerRight, shape->Brush);
-      FillBehind(y, row.InnerRight + 1, row.Right, shape->Pen);
+      FillBehind(y, row.Left, row.InnerLeft - 1, aShape.Pen);
+      if (aShape.Fill)
+        FillBehind(y, row.InnerLeft, row.InnerRight, aShape.Brush);
+      FillBehind(y, row.InnerRight + 1, row.Right, aShape.Pen);
     }
   }
-  for (int y = firstRow; y <= lastRow; ++y)
-    fCovered[static_cast<size_t>(y)].clear();
-  fHeld.clear();
 }
 
 void TCanvas::Add(const TShape &aShape) {

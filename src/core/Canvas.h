@@ -105,6 +105,8 @@ private:
   void Draw(const TShape &aShape);
   void BeginWriting();
   void FillSpan(int aY, int aLeft, int aRight, QRgb aRgb);
+  // Writes the rows aTop..aBottom of aShape behind the newer shapes (flushing).
+  void FlushShape(const TShape &aShape, int aTop, int aBottom);
   // Whether newer shapes cover all of [aLeft, aRight] on row aY (flushing).
   bool IsCovered(int aY, int aLeft, int aRight) const;
   // Writes aRgb into the parts of [aLeft, aRight] on row aY that no newer shape covers,

@@ -135,8 +135,12 @@ void TImage::paintEvent(QPaintEvent *aEvent) {
     p.fillRect(r, palette().color(QPalette::Window));
   if (!fPicture.isNull()) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect &r : onPicture)
+    for (const QRect &r : onPicture) {
+      // Clipped to one rectangle the pixels are copied row by row; under the repaint's
+      // whole region (many rectangles) they would go through the general, slower path.
+      p.setClipRect(r);
       p.drawImage(r.topLeft(), fPicture, r);
+    }
   }
 }
 
