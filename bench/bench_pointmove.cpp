@@ -4,10 +4,14 @@
 //      each point to the main thread, which steps the colour, draws on the canvas of a
 //      real main window shown on screen, moves the pointer through XTest and marks the
 //      canvas for its next repaint; the time runs until the last repaint is done;
-//  (b) the floor: the same number of blocking hand-overs that only send the XTest motion;
-//  (c) their ratio.
-// Also: heap allocations per point (main thread and all threads), canvas repaints during
-// the move, and allocations of the colour step alone.
+//  (b) the floor: the same number of blocking hand-overs that only send the XTest motion,
+//      along the same line, from a thread of the worker's priority;
+//  (c) their ratio, in wall time and in this process's CPU time.
+// Each kind runs 25 times, interleaved; medians and the fastest runs are printed. Also:
+// the same worker with drawing off, the main thread's time in the steps and in the
+// repaints, heap allocations per point (main thread and all threads), canvas repaints
+// during the move, the colour step alone, and the default pen's shapes on the canvas
+// alone, drawn shape by shape and held back.
 
 #include "Canvas.h"
 #include "ChangeColor.h"
@@ -320,8 +324,9 @@ int main(int argc, char **argv) {
   // The pen of the earlier figures (1..12), then the program's default pen (1..255), with
   // "Fill Circle" and the wave pen in both.
   for (const int sizeTo : {12, 255}) {
-    constexpr int kRuns = 15;
-    std::vector<double> full, pointerOnly, floor, ratio, cpuRatio, repaint, step, floorStep;
+    constexpr int kRuns = 25;
+    std::vector<double> full, pointerOnly, floor, ratio, cpuRatio, repaint, step, floorStep,
+        offRatio;
     std::printf("pen sizes 1..%d, \"Fill Circle\", wave pen:\n", sizeTo);
     for (int run = 0; run < kRuns; ++run) {
       color.SizeFrom = 1;
@@ -329,13 +334,15 @@ int main(int argc, char **argv) {
       color.SetSize(4);
       w.SetLastPenSize(2);
       w.SetIncreaseWave(true);
-      lastFull = RunFullMove(w, host, true, 60 + 20 * run);
-      const TFigures moveOnly = RunFullMove(w, host, false, 60 + 20 * run);
-      lastFloor = RunFloor(w, 60 + 20 * run);
+      const int row = 60 + 20 * (run % 15); // lines across the canvas, top to bottom
+      lastFull = RunFullMove(w, host, true, row);
+      const TFigures moveOnly = RunFullMove(w, host, false, row);
+      lastFloor = RunFloor(w, row);
       full.push_back(lastFull.NsPerPoint);
       pointerOnly.push_back(moveOnly.NsPerPoint);
       floor.push_back(lastFloor.NsPerPoint);
       ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
+      offRatio.push_back(lastFull.NsPerPoint / moveOnly.NsPerPoint);
       cpuRatio.push_back(lastFull.CpuNsPerPoint / lastFloor.CpuNsPerPoint);
       repaint.push_back(lastFull.RepaintNsPerPoint);
       step.push_back(lastFull.StepNsPerPoint);
@@ -349,9 +356,9 @@ int main(int argc, char **argv) {
                   ratio.back(), cpuRatio.back());
     }
     std::printf("median, pen 1..%d: (a) %.1f us/point  (b) %.1f us/point  (c) ratio %.2f, CPU "
-                "ratio %.2f  (DemoGraph off %.1f us/point)\n",
+                "ratio %.2f  (DemoGraph off %.1f us/point; (a) to it %.2f)\n",
                 sizeTo, Median(full) / 1000, Median(floor) / 1000, Median(ratio),
-                Median(cpuRatio), Median(pointerOnly) / 1000);
+                Median(cpuRatio), Median(pointerOnly) / 1000, Median(offRatio));
     std::printf("median main-thread time, pen 1..%d: (a) steps %.1f us/point, repaints %.1f "
                 "us/point; (b) steps %.1f us/point\n",
                 sizeTo, Median(step) / 1000, Median(repaint) / 1000, Median(floorStep) / 1000);
