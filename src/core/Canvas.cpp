@@ -3,7 +3,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -155,7 +154,7 @@ void TCanvas::FillBehind(int aY, int aLeft, int aRight, QRgb aRgb) {
   while (i < covered.size() && covered[i].second < aLeft - 1)
     ++i;
   const size_t first = i;
-  int from = aLeft;          // the first column not yet known to be covered
+  int from = aLeft;               // the first column not yet known to be covered
   int low = aLeft, high = aRight; // the span this one merges into
   for (; i < covered.size() && covered[i].first <= aRight + 1; ++i) {
     const auto [start, end] = covered[i];

@@ -19,7 +19,8 @@ enum class TBrushStyle { bsSolid, bsClear };
 // Pixels are not antialiased. A pen width of 0 or less draws one pixel wide; the pen is
 // centred on the outline. Shapes are clipped to the picture; the picture may be replaced
 // in place (grown) between calls. Drawing allocates nothing (unless the picture's pixels
-// are shared with a copy, which are then detached once).
+// are shared with a copy, which are then detached once, and but for the room a held-back
+// canvas sets up on its first flushes).
 //
 // A held-back canvas (SetHoldBack) keeps its shapes and writes them when Flush() is called,
 // when Image() is asked for, or when many are waiting: newest first, each pixel once, in the
@@ -61,7 +62,6 @@ public:
   QImage *Image();
 
   void SetHoldBack(bool aHoldBack);
-  bool HoldBack() const { return fHoldBack; }
   // Writes the shapes held back.
   void Flush();
   int ShapesHeldBack() const { return static_cast<int>(fHeld.size()); }

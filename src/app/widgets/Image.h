@@ -40,8 +40,6 @@ public:
   static constexpr int RefreshInterval = 16;
   // Shows the changes gathered so far at once (a drawing has ended).
   void ShowChanges();
-  // Whether changes wait for the next refresh.
-  bool ChangesWaiting() const { return fPendingCount > 0; }
 
   // The context menu shown on a right click; nullptr shows none.
   void SetPopupMenu(QMenu *aMenu) { fPopupMenu = aMenu; }
