@@ -244,6 +244,7 @@ private slots:
       QCOMPARE(Window().edtStopTime->time(), stop);
       QVERIFY(Window().RunActive());
     } else {
+      QCOMPARE(fPrompt->Calls.size(), 3); // asked again
       QCOMPARE(fPrompt->Calls.at(2).Title,
                QStringLiteral("Enter the correct time offset in format hh:mm"));
       QCOMPARE(fPrompt->Calls.at(2).Value, QStringLiteral("01:00"));
