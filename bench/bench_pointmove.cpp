@@ -386,7 +386,8 @@ int main(int argc, char **argv) {
   std::printf("IncColor: %.1f ns/step, %ld heap allocations in %d steps\n", double(ns) / kSteps,
               gAllocMain - before, kSteps);
 
-  // A drawing step on the canvas alone (colour, pen, one shape, dirty rect), no hand-over.
+  // A drawing step on the canvas alone (colour, pen, one shape, dirty rect), no hand-over,
+  // with the shapes held back as in a run and written out at the end.
   TCanvas &canvas = *w.Canvas();
   const long drawBefore = gAllocMain;
   clock.restart();
@@ -399,11 +400,13 @@ int main(int argc, char **argv) {
     canvas.Ellipse(100 + i % 500 - 3, 200 - 3, 100 + i % 500 + 3, 200 + 3);
     canvas.TakeDirtyRect();
   }
+  canvas.Flush();
   const qint64 drawNs = clock.nsecsElapsed();
   canvas.SetBrushStyle(TBrushStyle::bsSolid);
   const long fillBefore = gAllocMain;
   for (int i = 0; i < kPoints; ++i)
     canvas.FillRect(100 + i % 500 - 4, 220 - 4, 100 + i % 500 + 4, 220 + 4);
+  canvas.Flush();
   std::printf("canvas alone: Ellipse point step %.1f us/point, %.2f heap allocations/point; "
               "FillRect %.2f heap allocations/point\n",
               double(drawNs) / kPoints / 1000, double(fillBefore - drawBefore) / kPoints,
