@@ -56,6 +56,20 @@ int Floor(double aValue) {
   return whole - (aValue < whole ? 1 : 0);
 }
 
+// Hands the spans of one row of a shape to aWrite(left, right, rgb): the pen on both sides
+// of the inside and the brush inside (when filled), or all pen when the row has no inside.
+template <typename TShapeData, typename TRowSpans, typename TWrite>
+void WriteRow(const TShapeData &aShape, const TRowSpans &aRow, TWrite aWrite) {
+  if (aRow.InnerLeft > aRow.InnerRight) {
+    aWrite(aRow.Left, aRow.Right, aShape.Pen);
+    return;
+  }
+  aWrite(aRow.Left, aRow.InnerLeft - 1, aShape.Pen);
+  if (aShape.Fill)
+    aWrite(aRow.InnerLeft, aRow.InnerRight, aShape.Brush);
+  aWrite(aRow.InnerRight + 1, aRow.Right, aShape.Pen);
+}
+
 } // namespace
 
 TCanvas::TCanvas(QImage *aImage) : fImage(aImage) {}
@@ -190,14 +204,9 @@ void TCanvas::Draw(const TShape &aShape) {
     if (!OuterOf(aShape, y, row))
       continue;
     InnerOf(aShape, y, row);
-    if (row.InnerLeft > row.InnerRight) {
-      FillSpan(y, row.Left, row.Right, aShape.Pen);
-      continue;
-    }
-    FillSpan(y, row.Left, row.InnerLeft - 1, aShape.Pen);
-    if (aShape.Fill)
-      FillSpan(y, row.InnerLeft, row.InnerRight, aShape.Brush);
-    FillSpan(y, row.InnerRight + 1, row.Right, aShape.Pen);
+    WriteRow(aShape, row, [this, y](int aLeft, int aRight, QRgb aRgb) {
+      FillSpan(y, aLeft, aRight, aRgb);
+    });
   }
 }
 
@@ -287,14 +296,9 @@ void TCanvas::FlushShape(const TShape &aShape, int aTop, int aBottom) {
         mirror->Row = row;
         mirror->InnerKnown = true;
       }
-      if (row.InnerLeft > row.InnerRight) {
-        FillBehind(y, row.Left, row.Right, aShape.Pen);
-        continue;
-      }
-      FillBehind(y, row.Left, row.InnerLeft - 1, aShape.Pen);
-      if (aShape.Fill)
-        FillBehind(y, row.InnerLeft, row.InnerRight, aShape.Brush);
-      FillBehind(y, row.InnerRight + 1, row.Right, aShape.Pen);
+      WriteRow(aShape, row, [this, y](int aLeft, int aRight, QRgb aRgb) {
+        FillBehind(y, aLeft, aRight, aRgb);
+      });
     }
   }
 }
