@@ -19,6 +19,7 @@
 #include "DrawLineThread.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "PointerBackEnd.h"
 
 #include <QApplication>
@@ -102,23 +103,23 @@ constexpr int kRise = 150;
 class TWindowHost : public IDrawHost {
 public:
   explicit TWindowHost(TMainFormTavlek &w) : fW(w) {}
-  int ShapeIndex() override { return fW.cbShape->currentIndex(); }
+  int ShapeIndex() override { return fW.Graph().ShapeIndex(); }
   TPoint WindowTopLeft() override {
     const QPoint p = fW.frameGeometry().topLeft();
     return TPoint{p.x(), p.y()};
   }
   IPointerBackEnd &Pointer() override { return fW.Pointer(); }
   void SetWaveState(bool aInc, int aSize) override {
-    fW.SetIncreaseWave(aInc);
-    fW.SetLastPenSize(aSize);
+    fW.Mover().SetIncreaseWave(aInc);
+    fW.Mover().SetLastPenSize(aSize);
   }
-  TChangeColor *HostChangeColor() override { return fW.ChangeColor(); }
-  void CopyChangeColor(TChangeColor *f, TChangeColor *t) override { fW.CopyChangeColor(f, t); }
-  void SetColorControls(bool aExt) override { fW.SetColorControls(aExt); }
-  void RemoveCanvasPopup() override { fW.ImgMain->SetPopupMenu(nullptr); }
+  TChangeColor *HostChangeColor() override { return fW.Graph().ChangeColor(); }
+  void CopyChangeColor(TChangeColor *f, TChangeColor *t) override { fW.Graph().CopyChangeColor(f, t); }
+  void SetColorControls(bool aExt) override { fW.Graph().SetColorControls(aExt); }
+  void RemoveCanvasPopup() override { fW.Image()->SetPopupMenu(nullptr); }
   bool PointerOnBareCanvas(const TPoint &) override { return true; }
-  void CanvasChanged(const QRect &r) override { fW.ImgMain->PictureChanged(r); }
-  void CanvasDrawn() override { fW.ImgMain->ShowChanges(); }
+  void CanvasChanged(const QRect &r) override { fW.Image()->PictureChanged(r); }
+  void CanvasDrawn() override { fW.Image()->ShowChanges(); }
 
 private:
   TMainFormTavlek &fW;
@@ -206,7 +207,7 @@ struct TFigures {
 
 TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRow) {
   TPaintCounter paints;
-  w.ImgMain->installEventFilter(&paints);
+  w.Image()->installEventFilter(&paints);
   const long main0 = gAllocMain, other0 = gAllocOther;
   auto &timed = static_cast<TTimedApplication &>(*qApp);
   const qint64 repaint0 = timed.RepaintNs, step0 = timed.StepNs;
@@ -216,7 +217,7 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   // 1,000 points: the longer side is 999 pixels.
   auto *worker = new TDrawPointsLineThread(
       w.Canvas(), TPoint{10, aRow}, TPoint{10 + kPoints - 1, aRow + kRise}, TPoint{0, 0},
-      w.ChangeColor(), false, aGraph, false, cmNone, true, true, 2, &host);
+      w.Graph().ChangeColor(), false, aGraph, false, cmNone, true, true, 2, &host);
   QEventLoop loop;
   QObject::connect(worker, &TDrawPointsLineThread::Terminated, &loop, &QEventLoop::quit);
   loop.exec();
@@ -247,7 +248,7 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
   f.Paints = paints.Paints;
   f.PaintedPixels = paints.Pixels;
-  w.ImgMain->removeEventFilter(&paints);
+  w.Image()->removeEventFilter(&paints);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return f;
 }
@@ -306,15 +307,15 @@ int main(int argc, char **argv) {
   settle.start();
   while (settle.elapsed() < 500)
     app.processEvents(QEventLoop::AllEvents, 20);
-  if (!w.GraphDemo())
-    w.mniDemoGraph->trigger();
-  w.cbShape->setCurrentIndex(0); // "Fill Circle"
-  w.fSizeRow.chkChange->setChecked(true);
-  TChangeColor &color = *w.ChangeColor();
+  if (!w.Graph().GraphDemo())
+    Ctl<QAction>(w, "mniDemoGraph")->trigger();
+  Ctl<QComboBox>(w, "cbShape")->setCurrentIndex(0); // "Fill Circle"
+  RowView(w, "Size").chkChange->setChecked(true);
+  TChangeColor &color = *w.Graph().ChangeColor();
   TWindowHost host(w);
 
   std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen\n", kPoints,
-              w.ImgMain->width(), w.ImgMain->height());
+              w.Image()->width(), w.Image()->height());
   // Warm-up: first use of the picture, the X connection and the event paths.
   color.SizeFrom = 1;
   color.SizeTo = 12;
@@ -332,8 +333,8 @@ int main(int argc, char **argv) {
       color.SizeFrom = 1;
       color.SizeTo = static_cast<std::int16_t>(sizeTo);
       color.SetSize(4);
-      w.SetLastPenSize(2);
-      w.SetIncreaseWave(true);
+      w.Mover().SetLastPenSize(2);
+      w.Mover().SetIncreaseWave(true);
       const int row = 60 + 20 * (run % 15); // lines across the canvas, top to bottom
       lastFull = RunFullMove(w, host, true, row);
       const TFigures moveOnly = RunFullMove(w, host, false, row);

@@ -3,6 +3,8 @@
 #include "MainForm.h"
 
 #include "DBMod.h"
+#include "RunSession.h"
+#include "RunMover.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +22,7 @@ void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
     aEvent->ignore();
     return;
   }
-  StopWorkerAndWait();
+  fMover->StopWorkerAndWait();
   QMainWindow::closeEvent(aEvent);
 }
 
@@ -31,7 +33,7 @@ void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
     return;
   }
   fInCloseQuery = true;
-  if (!fSumArr.isEmpty() || RunActive()) {
+  if (!fSession->SumArr().isEmpty() || fSession->RunActive()) {
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     if (!fClosingBySignal) {
       answer = fPrompt->MessageBox(
@@ -43,21 +45,21 @@ void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
         answer = QMessageBox::Yes;
     }
     if (answer == QMessageBox::Yes) {
-      if (RunActive())
-        StopRun();
+      if (fSession->RunActive())
+        fSession->StopRun();
       CanClose = StoreRecords();
     } else if (answer == QMessageBox::No) {
-      tmrSetPos->stop(); // the current run is dropped with the rest
+      fSession->DropRun(); // the current run is dropped with the rest
     } else {
       CanClose = false; // Cancel, or the box closed without an answer
     }
   }
-  if (CanClose && mniSaveSettOnClose->isChecked())
+  if (CanClose && fMenus.mniSaveSettOnClose->isChecked())
     mniSaveSettingsClick();
   fInCloseQuery = false;
 }
 
-// Writes every record of fSumArr to the log; the records written leave the list. False
+// Writes every finished record to the log; the records written leave the list. False
 // when any is left: the window then stays open with them, unless nobody can answer (a
 // close by signal), where the ones left are written to the error output instead.
 bool TMainFormTavlek::StoreRecords() {
@@ -67,13 +69,13 @@ bool TMainFormTavlek::StoreRecords() {
                   QStringLiteral("Unsuccesful connection to data base : ") + db.DBNAme(),
                   TMsgIcon::Error);
   } else {
-    const qsizetype total = fSumArr.size();
+    const qsizetype total = fSession->SumArrRef().size();
     TSumArr left;
-    for (const TSumElem &record : std::as_const(fSumArr))
+    for (const TSumElem &record : std::as_const(fSession->SumArrRef()))
       if (!db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
                                record.Duration))
         left.append(record);
-    fSumArr = left;
+    fSession->SumArrRef() = left;
     if (left.isEmpty())
       return true;
     ReportMessage(QStringLiteral("DB Error"),
@@ -88,7 +90,7 @@ bool TMainFormTavlek::StoreRecords() {
   }
   if (!fClosingBySignal)
     return false;
-  for (const TSumElem &record : std::as_const(fSumArr))
+  for (const TSumElem &record : std::as_const(fSession->SumArrRef()))
     std::fprintf(stderr, "unsaved record: %s\t%s\t%d\t%d\n",
                  qPrintable(LogDateTimeText(record.Start_time)),
                  qPrintable(LogDateTimeText(record.End_time)), record.MoveCount, record.Duration);

@@ -1,12 +1,16 @@
 // Commands on the window as a whole: Hide Controls, the keys released with Ctrl, About,
-// the two web addresses, Save Canvas Image and Exit.
+// the two web addresses, Save Canvas Image, Exit, and the Summary with its hand-back.
 #include "MainForm.h"
 
-#include "Canvas.h"
+#include "DBMod.h"
 #include "Image.h"
-#include "SavePictDial.h"
-#include "SettingsTable.h"
+#include "RunSession.h"
+#include "SumForm.h"
+#include "TestingData.h"
+#include "ToggleSwitch.h"
 #include "WebAddresses.h"
+#include "GraphPanel.h"
+#include "OptionPanel.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -26,31 +30,35 @@ void TMainFormTavlek::ConnectCommands() {
   fWebsiteAddress = addresses.Website;
   fDonateAddress = addresses.Donate;
 
-  connect(mniExit, &QAction::triggered, this, &TMainFormTavlek::mniExitClick);
-  connect(mniHideControls, &QAction::triggered, this, [this] {
+  const TMainMenus &m = fMenus;
+  connect(m.mniSaveSettings, &QAction::triggered, this, &TMainFormTavlek::mniSaveSettingsClick);
+  connect(m.mniExit, &QAction::triggered, this, &TMainFormTavlek::mniExitClick);
+  connect(m.mniSummary, &QAction::triggered, this, &TMainFormTavlek::mniSummaryClick);
+  connect(m.mniHideControls, &QAction::triggered, this, [this] {
     // The action has flipped its own check mark already; the handler reads the old one.
-    mniHideControls->setChecked(!mniHideControls->isChecked());
+    fMenus.mniHideControls->setChecked(!fMenus.mniHideControls->isChecked());
     mniHideControlsClick();
   });
-  connect(mniSoftwareInfo, &QAction::triggered, this, &TMainFormTavlek::mniSoftwareInfoClick);
-  connect(miWebsite, &QAction::triggered, this, &TMainFormTavlek::miWebsiteClick);
-  connect(MniDonate, &QAction::triggered, this, &TMainFormTavlek::MniDonateClick);
-  connect(mmiSaveImage, &QAction::triggered, this, &TMainFormTavlek::mmiSaveImageClick);
-  connect(miSaveGraphFile, &QAction::triggered, this, &TMainFormTavlek::mmiSaveImageClick);
+  connect(m.mniSoftwareInfo, &QAction::triggered, this, &TMainFormTavlek::mniSoftwareInfoClick);
+  connect(m.miWebsite, &QAction::triggered, this, &TMainFormTavlek::miWebsiteClick);
+  connect(m.MniDonate, &QAction::triggered, this, &TMainFormTavlek::MniDonateClick);
+  connect(m.mmiSaveImage, &QAction::triggered, this, &TMainFormTavlek::mmiSaveImageClick);
+  connect(m.miSaveGraphFile, &QAction::triggered, this, &TMainFormTavlek::mmiSaveImageClick);
 }
 
 void TMainFormTavlek::mniHideControlsClick() {
-  if (mniHideControls->isChecked()) {
-    pnlOption->show();
-    btnSetMPos->show();
-    mniHideControls->setChecked(false);
-    if (mniDemoGraph->isChecked())
-      pnlGraph->show();
+  QAction *hide = fMenus.mniHideControls;
+  if (hide->isChecked()) {
+    fOptions->show();
+    fStartButton->show();
+    hide->setChecked(false);
+    if (fMenus.mniDemoGraph->isChecked())
+      fGraph->show();
   } else {
-    pnlOption->hide();
-    pnlGraph->hide();
-    btnSetMPos->hide();
-    mniHideControls->setChecked(true);
+    fOptions->hide();
+    fGraph->hide();
+    fStartButton->hide();
+    hide->setChecked(true);
   }
 }
 
@@ -58,23 +66,24 @@ void TMainFormTavlek::FormKeyUp(int aKey, Qt::KeyboardModifiers aShift) {
   if (!aShift.testFlag(Qt::ControlModifier))
     return;
   const bool shift = aShift.testFlag(Qt::ShiftModifier);
+  TRunSession &session = *fSession;
   switch (aKey) {
   case Qt::Key_Q:
     if (shift)
       mniExitClick();
-    else if (RunActive())
-      StopRun();
+    else if (session.RunActive())
+      session.StopRun();
     break;
   case Qt::Key_S:
-    if (RunActive())
-      StopRun();
+    if (session.RunActive())
+      session.StopRun();
     else
-      ToggleRun();
+      session.ToggleRun();
     break;
   case Qt::Key_T:
-    if (fSumArr.isEmpty())
+    if (session.SumArr().isEmpty())
       CreateTestingData(shift ? AskTestingRowCount() : 10);
-    OpenSummary();
+    mniSummaryClick();
     break;
   default:
     break;
@@ -101,8 +110,6 @@ int TMainFormTavlek::AskTestingRowCount() {
   }
 }
 
-void TMainFormTavlek::OpenSummary() { mniSummaryClick(); }
-
 void TMainFormTavlek::mniSoftwareInfoClick() {
   QString text = QStringLiteral("Application for mouse moving and random painting.\r\n\r\n"
                                 "Version: ") +
@@ -114,20 +121,14 @@ void TMainFormTavlek::mniSoftwareInfoClick() {
                       QMessageBox::Ok);
 }
 
-void TMainFormTavlek::ReadWebAddressSettings() {
-  const TWebAddresses addresses = ReadWebAddresses(fStoredSettings);
-  fWebsiteAddress = addresses.Website;
-  fDonateAddress = addresses.Donate;
-}
-
 void TMainFormTavlek::miWebsiteClick() { OpenWebAddress(fWebsiteAddress); }
 
 void TMainFormTavlek::MniDonateClick() { OpenWebAddress(fDonateAddress); }
 
 void TMainFormTavlek::mmiSaveImageClick() {
-  if (!SavePictDial.Execute(*fPrompt, this))
+  if (!fSavePictDial.Execute(*fPrompt, this))
     return;
-  const QString name = SavePictDial.FileName;
+  const QString name = fSavePictDial.FileName;
   if (QFileInfo::exists(name) &&
       fPrompt->MessageBox(this, QStringLiteral("Existing file"),
                           QStringLiteral("File '") + name +
@@ -138,7 +139,7 @@ void TMainFormTavlek::mmiSaveImageClick() {
   // A picture not sized yet (started with /DEFAULT) takes the canvas's size first.
   FormResize();
   QString error;
-  if (!WriteCanvasImage(ImgMain->Picture(), name, SavePictDial.FilterIndex, error))
+  if (!WriteCanvasImage(fImage->Picture(), name, fSavePictDial.FilterIndex, error))
     fPrompt->MessageBox(this, QStringLiteral("Error"),
                         QStringLiteral("The canvas image could not be written to '") + name +
                             QStringLiteral("':\r\n") + error,
@@ -146,3 +147,35 @@ void TMainFormTavlek::mmiSaveImageClick() {
 }
 
 void TMainFormTavlek::mniExitClick() { close(); }
+
+void TMainFormTavlek::mniSummaryClick() {
+  const bool onMainList = !fSession->SumArrRef().isEmpty();
+  if (!onMainList) {
+    TDatMod mod(kSummaryDbName);
+    if (!mod.TavlekDB_Ready(false)) {
+      fPrompt->MessageBox(this, QStringLiteral("Warrning"),
+                          QStringLiteral("There is not found Data Base and program activity."),
+                          TMsgIcon::Warning, QMessageBox::Ok);
+      return;
+    }
+  }
+  auto *form = new TSummaryForm(*fPrompt, *fClock, this);
+  const qsizetype handedOut = fSession->SumArrRef().size();
+  if (onMainList) {
+    form->SetSumArr(fSession->SumArrRef());
+    form->LoadFromSummArr(form->SumArr());
+  } else {
+    form->tsMode->setChecked(true);
+  }
+  form->exec();
+  if (onMainList) {
+    // A run may have ended while the window was open (its stop time came): its record
+    // was appended here meanwhile and is kept behind the window's list.
+    TSumArr back = form->SumArr();
+    back.append(fSession->SumArrRef().mid(handedOut));
+    fSession->SumArrRef() = back;
+  }
+  delete form;
+}
+
+void TMainFormTavlek::CreateTestingData(int n) { MakeTestingData(fSession->SumArrRef(), n, *fClock); }

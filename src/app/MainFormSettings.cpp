@@ -1,22 +1,20 @@
-// The stored settings: applying them at creation, "Save Settings", and the message about
-// stored values that were ignored.
+// The stored settings: each part reads and writes its own values; the window calls
+// them in their loading order and keeps its own (geometry, menus), and says once which
+// stored values were ignored.
 #include "MainForm.h"
 
 #include "SettingsStore.h"
-#include "SettingsTable.h"
+#include "WebAddresses.h"
+#include "GraphPanel.h"
+#include "OptionPanel.h"
+#include "TrayIcon.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStyle>
-#include <QTimeEdit>
 #include <QTimer>
 
 namespace {
@@ -24,105 +22,48 @@ namespace {
 constexpr int kDesignLeft = 80;
 constexpr int kDesignTop = 83;
 
-void SelectIndex(QComboBox *aBox, int aIndex) {
-  // An index outside the list leaves no entry selected.
-  aBox->setCurrentIndex(aIndex >= 0 && aIndex < aBox->count() ? aIndex : -1);
-}
-
-// A strip along the top of the outer window where its title bar lies.
-QRect TitleBarStrip(const QRect &aFrame, int aTitleHeight) {
-  return QRect(aFrame.left(), aFrame.top(), aFrame.width(), qMax(1, aTitleHeight));
-}
-
 } // namespace
 
-int TMainFormTavlek::MenuBarHeight() const {
-  return mmTavlek->isHidden() ? 0 : mmTavlek->sizeHint().height();
+int TMainFormTavlek::ClientHeight() const {
+  return height() - (fMenus.mmTavlek->isHidden() ? 0 : fMenus.mmTavlek->sizeHint().height());
 }
 
-int TMainFormTavlek::ClientHeight() const { return height() - MenuBarHeight(); }
-
 void TMainFormTavlek::SetClientSize(int aWidth, int aHeight) {
-  resize(aWidth, aHeight + MenuBarHeight());
+  resize(aWidth, aHeight + height() - ClientHeight());
 }
 
 void TMainFormTavlek::LoadSettings() {
   fStoredSettings = TStoredSettings::Read(*fSettings);
   const TStoredSettings &s = fStoredSettings;
-  if (!s.KeyFound()) {
-    edtStopTime->setTime(QTime(18, 0));
+  const TWebAddresses addresses = ReadWebAddresses(s);
+  fWebsiteAddress = addresses.Website;
+  fDonateAddress = addresses.Donate;
+  fOptions->LoadSettings(s);
+  if (!s.KeyFound())
     return;
-  }
+  fGraph->LoadSettings(s);
+  if (s.Has(QStringLiteral("SaveSettings")))
+    fMenus.mniSaveSettOnClose->setChecked(s.Bool(QStringLiteral("SaveSettings")));
+  fMenus.mniDemoGraph->setChecked(fGraph->GraphDemo());
+  // Missing values read as false.
+  const bool hideControls = s.Bool(QStringLiteral("HideControl"));
+  fMenus.mniHideControls->setChecked(hideControls);
+  fOptions->setVisible(!hideControls);
+  fStartButton->setVisible(!hideControls);
+  fGraph->setVisible(fGraph->GraphDemo() && !hideControls);
+  LoadWindowSettings(s);
+  // Kept also where the idle time cannot be read, so a later save does not lose it.
+  fMenus.mniPauseWhenActive->setChecked(s.Bool(QStringLiteral("PauseWhenActive")));
+  fTray->LoadSettings(s);
+  if (!s.Ignored().isEmpty())
+    ReportIgnoredSettings(s.Ignored());
+}
+
+// Geometry: the shift to the stored monitor, then the absolute values.
+void TMainFormTavlek::LoadWindowSettings(const TStoredSettings &aSettings) {
+  const TStoredSettings &s = aSettings;
   const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
-  const auto on = [&s](const char *aName) { return s.Bool(QLatin1String(aName)); };
   const auto num = [&s](const char *aName) { return s.Integer(QLatin1String(aName)); };
-
-  // Check boxes run their click handling when their state changes.
-  if (has("Interval"))
-    seInterval->setValue(num("Interval")); // the spin box keeps it within its range
-  if (has("EndTime"))
-    edtStopTime->setTime(DaysToDateTime(s.Days(QStringLiteral("EndTime"))).time());
-  if (has("EndTimeSet"))
-    chkStopTime->setChecked(on("EndTimeSet"));
-  if (has("MoveDelay"))
-    chkMoveDelay->setChecked(on("MoveDelay"));
-  if (has("RandomPen"))
-    chkRandomPen->setChecked(on("RandomPen"));
-  if (has("WavePen"))
-    fSizeRow.chkChange->setChecked(on("WavePen"));
-  if (has("PenSizeChk"))
-    fSizeRow.chkChange->setChecked(on("PenSizeChk"));
-
-  // The size row's markers, and the values read back from where they now stand.
-  if (has("PenSize")) {
-    fSizeRow.shpIndicator->move(num("PenSize"), fSizeRow.shpIndicator->y());
-    fSizeRow.imgPosition->move(fSizeRow.shpIndicator->x() - fTavlekWidth, fSizeRow.imgPosition->y());
-    fChangeColor->SetSize(static_cast<quint8>(PixelToValue(fSizeRow.imgPosition->x(), clBlack, false)));
-    fSizeRow.imgPosition->setToolTip(QString::number(fChangeColor->Size()));
-  }
-  if (has("SizeFrom")) {
-    fSizeRow.imgFrom->move(num("SizeFrom"), fSizeRow.imgFrom->y());
-    fChangeColor->SizeFrom =
-        static_cast<std::int16_t>(PixelToValue(fSizeRow.imgFrom->x(), clBlack, false));
-    fSizeRow.imgFrom->setToolTip(QString::number(fChangeColor->SizeFrom));
-  }
-  if (has("SizeTo")) {
-    fSizeRow.imgTo->move(num("SizeTo"), fSizeRow.imgTo->y());
-    fChangeColor->SizeTo = static_cast<std::int16_t>(
-        PixelToValue(fSizeRow.imgTo->x() - fSizeRow.imgTo->width(), clBlack, false));
-    fSizeRow.imgTo->setToolTip(QString::number(fChangeColor->SizeTo));
-  }
-  if (fChangeColor->SizeFrom != 1 || fChangeColor->Size() != 1 || fChangeColor->SizeTo != 255) {
-    fSizeRow.lblRange->setText(fSizeRow.imgFrom->toolTip() + QStringLiteral(" : ") +
-                               fSizeRow.imgTo->toolTip());
-    fSizeRow.lblRange->adjustSize();
-    fSizeRow.lblPosition->setText(fSizeRow.imgPosition->toolTip());
-    fSizeRow.lblPosition->adjustSize();
-  }
-
-  if (has("TimeCountOnly"))
-    chkOnlyTimeCount->setChecked(on("TimeCountOnly"));
-  if (has("MouseAfterClick"))
-    SelectIndex(cbMouseClick, num("MouseAfterClick"));
-  if (has("WaveShape"))
-    SelectIndex(cbShape, num("WaveShape"));
-  if (has("SaveSettings"))
-    mniSaveSettOnClose->setChecked(on("SaveSettings"));
-
-  // Panels and visibility; missing values read as false.
-  fGraphDemo = on("GraphDemo");
-  mniDemoGraph->setChecked(fGraphDemo);
-  pnlGraph->setVisible(fGraphDemo);
-  if (fGraphDemo)
-    SetPanelCollapsed(imgGraphLeft, imgGraphRight, pnlGraph, on("ImgLeftVis"));
-  const bool hideControls = on("HideControl");
-  mniHideControls->setChecked(hideControls);
-  pnlOption->setVisible(!hideControls);
-  SetPanelCollapsed(imgOptionLeft, imgOptionRight, pnlOption, on("ImgLeftOptVis"));
-  btnSetMPos->setVisible(!hideControls);
-  pnlGraph->setVisible(fGraphDemo && !hideControls);
-
-  // Geometry: the shift to the stored monitor, then the absolute values.
   const QList<QScreen *> screens = QGuiApplication::screens();
   if (has("MonitorIndx")) {
     const int index = num("MonitorIndx");
@@ -140,10 +81,6 @@ void TMainFormTavlek::LoadSettings() {
   if (has("AppWidth"))
     SetClientSize(num("AppWidth"), ClientHeight());
   KeepTitleBarReachable();
-  ApplyLivingSettings(s);
-
-  if (!s.Ignored().isEmpty())
-    ReportIgnoredSettings(s.Ignored());
 }
 
 // A window saved on a monitor that has gone since would open where nobody can reach
@@ -151,9 +88,8 @@ void TMainFormTavlek::LoadSettings() {
 // primary monitor.
 void TMainFormTavlek::KeepTitleBarReachable() {
   const int titleHeight = qMax(style()->pixelMetric(QStyle::PM_TitleBarHeight), 8);
-  const QRect strip = TitleBarStrip(QRect(pos(), QSize(width(), height())), titleHeight);
-  const QList<QScreen *> screens = QGuiApplication::screens();
-  for (const QScreen *screen : screens)
+  const QRect strip(pos(), QSize(width(), qMax(1, titleHeight)));
+  for (const QScreen *screen : QGuiApplication::screens())
     if (screen->geometry().intersects(strip))
       return;
   const QScreen *primary = QGuiApplication::primaryScreen();
@@ -177,33 +113,13 @@ bool TMainFormTavlek::SaveSettings() {
   ISettingsStore &store = *fSettings;
   if (!store.Open(true))
     return false;
-  bool ok = true;
+  bool ok = fOptions->SaveSettings(store);
+  ok = fGraph->SaveSettings(store) && ok;
   const auto put = [&ok, &store](const char *aName, const QVariant &aValue) {
     ok = WriteSetting(store, QLatin1String(aName), aValue) && ok;
   };
-  // A text that is not a number counts as the minimum.
-  bool isNumber = false;
-  const int interval = seInterval->cleanText().trimmed().toInt(&isNumber);
-  put("Interval", isNumber ? qBound(seInterval->minimum(), interval, seInterval->maximum())
-                           : seInterval->minimum());
-  // Only the time of day counts: it is stored on day zero.
-  put("EndTime", DateTimeToDays(QDateTime(QDate(1899, 12, 30), edtStopTime->time())));
-  put("EndTimeSet", chkStopTime->isChecked());
-  put("MoveDelay", chkMoveDelay->isChecked());
-  put("RandomPen", chkRandomPen->isChecked());
-  put("PenSizeChk", fSizeRow.chkChange->isChecked());
-  put("TimeCountOnly", chkOnlyTimeCount->isChecked());
-  put("MouseAfterClick", cbMouseClick->currentIndex());
-  put("PenSize", fSizeRow.shpIndicator->x());
-  put("SizeFrom", fSizeRow.imgFrom->x());
-  put("SizeTo", fSizeRow.imgTo->x());
-  put("SaveSettings", mniSaveSettOnClose->isChecked());
-  put("GraphDemo", mniDemoGraph->isChecked());
-  put("HideControl", mniHideControls->isChecked());
-  put("WaveShape", cbShape->currentIndex());
-  put("ImgLeftVis", !imgGraphLeft->isHidden());
-  put("ImgLeftOptVis", !imgOptionLeft->isHidden());
-
+  put("SaveSettings", fMenus.mniSaveSettOnClose->isChecked());
+  put("HideControl", fMenus.mniHideControls->isChecked());
   const QList<QScreen *> screens = QGuiApplication::screens();
   if (screens.size() > 1) {
     // The first monitor that holds part of the window; none: the stored one stays.
@@ -219,7 +135,8 @@ bool TMainFormTavlek::SaveSettings() {
   put("AppLeft", x());
   put("AppHeight", ClientHeight());
   put("AppWidth", width());
-  ok = WriteLivingSettings(store) && ok;
+  put("PauseWhenActive", fMenus.mniPauseWhenActive->isChecked());
+  ok = fTray->SaveSettings(store) && ok;
   return store.Close() && ok;
 }
 
@@ -232,5 +149,5 @@ void TMainFormTavlek::mniSaveSettingsClick() {
 void TMainFormTavlek::mniSaveSettOnCloseClick() {
   // The menu item is a checkable action, which inverts its own mark when chosen; this
   // does the same for callers outside the menu.
-  mniSaveSettOnClose->toggle();
+  fMenus.mniSaveSettOnClose->toggle();
 }

@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
     deps.Args = args;
     TMainFormTavlek mainForm(std::move(deps));
     TForm1 form1;
-    mainForm.Form1 = &form1;
+    mainForm.SetInfoForm(&form1);
 
     keeper.SetHandler([form = QPointer<TMainFormTavlek>(&mainForm)](quint64 aKind,
                                                                    const QByteArray &aPayload) {

@@ -5,6 +5,7 @@
 // must be in use.
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -113,8 +114,8 @@ class TestCaptions : public QObject {
   // The text controls of the option panel, the graph panel and the start button; the
   // graph panel's switches draw their own captions and are left out.
   QList<QWidget *> TextControls() {
-    QList<QWidget *> controls{w->btnSetMPos};
-    for (QWidget *panel : {static_cast<QWidget *>(w->pnlOption), static_cast<QWidget *>(w->pnlGraph)})
+    QList<QWidget *> controls{Ctl<QPushButton>(*w, "btnSetMPos")};
+    for (QWidget *panel : {static_cast<QWidget *>(Ctl<QFrame>(*w, "pnlOption")), static_cast<QWidget *>(Ctl<QFrame>(*w, "pnlGraph"))})
       for (QWidget *child : panel->findChildren<QWidget *>())
         if (ShowsText(child) && !child->objectName().isEmpty() &&
             !child->objectName().startsWith(QLatin1String("tgl")) &&
@@ -132,14 +133,14 @@ private slots:
     deps.Clock = &fClock;
     deps.Pointer = std::make_unique<TRecordingPointer>();
     w = std::make_unique<TMainFormTavlek>(std::move(deps));
-    w->mniDemoGraph->trigger();
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
   }
   void cleanupTestCase() { w.reset(); }
 
   void faceInUse() {
-    const QString family = QFontInfo(w->lblInterval->font()).family();
+    const QString family = QFontInfo(Ctl<QLabel>(*w, "lblInterval")->font()).family();
     qInfo("Tahoma is drawn with %s", qPrintable(family));
     const QString expected = qEnvironmentVariable("FENWO_EXPECT_FAMILY");
     if (!expected.isEmpty())

@@ -4,6 +4,7 @@
 #include "DBMod.h"
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
@@ -74,7 +75,7 @@ class TestCloseQuery : public QObject {
     deps.Pointer = std::make_unique<TRecordingPointer>();
     deps.Settings = CreateSettingsStore(IniPath());
     auto w = std::make_unique<TMainFormTavlek>(std::move(deps));
-    w->chkStopTime->setChecked(false);
+    Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
     w->show();
     return w;
   }
@@ -99,7 +100,7 @@ private slots:
 
   void cancelKeepsTheWindowAndSavesNothing() {
     auto w = MakeWindow();
-    w->mniSaveSettOnClose->setChecked(true);
+    Ctl<QAction>(*w, "mniSaveSettOnClose")->setChecked(true);
     w->CreateTestingData(2);
     fPrompt.MessageAnswers.enqueue(QMessageBox::Cancel);
     QVERIFY(!w->close());
@@ -109,7 +110,7 @@ private slots:
     QCOMPARE(fPrompt.Calls[0].Text, kAsk);
     QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Question);
     QCOMPARE(fPrompt.Calls[0].Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    QCOMPARE(w->SumArr().size(), 2);
+    QCOMPARE(w->Session().SumArr().size(), 2);
     QVERIFY(!QFile::exists(IniPath()));
     QVERIFY(LogRows().isEmpty());
   }
@@ -117,33 +118,33 @@ private slots:
   void yesDuringARunStoresTheCurrentRunLast() {
     auto w = MakeWindow();
     w->CreateTestingData(2);
-    w->StartRun();
+    w->Session().StartRun();
     fClock.Advance(7000);
     fPrompt.MessageAnswers.enqueue(QMessageBox::Yes);
     QVERIFY(w->close());
-    QVERIFY(!w->RunActive());
+    QVERIFY(!w->Session().RunActive());
     const QStringList rows = LogRows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0], QStringLiteral("2024-03-05 09:59:58.000 1 2"));
     QCOMPARE(rows[1], QStringLiteral("2024-03-05 09:59:57.000 2 3"));
     QCOMPARE(rows[2], QStringLiteral("2024-03-05 10:00:00.000 0 7"));
-    QVERIFY(w->SumArr().isEmpty());
+    QVERIFY(w->Session().SumArr().isEmpty());
   }
 
   void noDropsTheRecords() {
     auto w = MakeWindow();
     w->CreateTestingData(1);
-    w->StartRun();
+    w->Session().StartRun();
     fPrompt.MessageAnswers.enqueue(QMessageBox::No);
     QVERIFY(w->close());
-    QVERIFY(!w->RunActive());
+    QVERIFY(!w->Session().RunActive());
     QVERIFY(!QFile::exists(TDatMod(QStringLiteral("FenwoPaint.db")).FilePath()));
   }
 
   void logThatCannotBeOpenedKeepsTheWindowAndTheRecords() {
     auto w = MakeWindow();
     w->CreateTestingData(2);
-    w->StartRun();
+    w->Session().StartRun();
     // A file where the log's folder should be: the log cannot be opened, root or not.
     const QString folder = TDatMod(QStringLiteral("FenwoPaint.db")).FolderPath();
     QFile blocker(folder);
@@ -155,8 +156,8 @@ private slots:
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB Error"));
     QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Unsuccesful connection to data base : FenwoPaint.db"));
     QCOMPARE(fPrompt.Calls[1].Icon, TMsgIcon::Error);
-    QCOMPARE(w->SumArr().size(), 3); // the run was closed into a record and kept
-    QVERIFY(!w->RunActive());
+    QCOMPARE(w->Session().SumArr().size(), 3); // the run was closed into a record and kept
+    QVERIFY(!w->Session().RunActive());
 
     // Once the log can be opened, closing again stores them all.
     QVERIFY(QFile::remove(folder));
@@ -180,8 +181,8 @@ private slots:
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB Error"));
     QVERIFY2(fPrompt.Calls[1].Text.startsWith(QStringLiteral("1 of 3 records could not be saved")),
              qPrintable(fPrompt.Calls[1].Text));
-    QCOMPARE(w->SumArr().size(), 1);
-    QCOMPARE(w->SumArr()[0].MoveCount, 2);
+    QCOMPARE(w->Session().SumArr().size(), 1);
+    QCOMPARE(w->Session().SumArr()[0].MoveCount, 2);
     QCOMPARE(LogRows().size(), 2);
 
     ExecOnLog(QStringLiteral("DROP TRIGGER refuse"));
@@ -207,8 +208,8 @@ private slots:
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, saved);
     auto w = MakeWindow();
-    w->mniSaveSettOnClose->setChecked(checked);
-    w->seInterval->setValue(42);
+    Ctl<QAction>(*w, "mniSaveSettOnClose")->setChecked(checked);
+    Ctl<QSpinBox>(*w, "seInterval")->setValue(42);
     if (records)
       w->CreateTestingData(1);
     if (answer != QMessageBox::NoButton)
@@ -226,21 +227,21 @@ private slots:
     ini.close();
     {
       auto w = MakeWindow();
-      QVERIFY(w->mniSaveSettOnClose->isChecked());
+      QVERIFY(Ctl<QAction>(*w, "mniSaveSettOnClose")->isChecked());
       w->mniSaveSettOnCloseClick();
-      QVERIFY(!w->mniSaveSettOnClose->isChecked());
-      w->seInterval->setValue(50);
+      QVERIFY(!Ctl<QAction>(*w, "mniSaveSettOnClose")->isChecked());
+      Ctl<QSpinBox>(*w, "seInterval")->setValue(50);
       QVERIFY(w->close());
     }
     auto w = MakeWindow();
-    QVERIFY(w->mniSaveSettOnClose->isChecked());
-    QCOMPARE(w->seInterval->value(), 9);
+    QVERIFY(Ctl<QAction>(*w, "mniSaveSettOnClose")->isChecked());
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->value(), 9);
   }
 
   void closeBySignalAsksNothingAndStoresEverything() {
     auto w = MakeWindow();
     w->CreateTestingData(1);
-    w->StartRun();
+    w->Session().StartRun();
     fClock.Advance(3000);
     w->CloseBySignal();
     QTRY_VERIFY(!w->isVisible());
@@ -266,7 +267,7 @@ private slots:
       late.Start_time = fClock.Now();
       late.End_time = fClock.Now();
       late.MoveCount = 9;
-      window->SumArrRef().append(late);
+      window->Session().SumArrRef().append(late);
     });
     QTimer poll;
     connect(&poll, &QTimer::timeout, &mainLoop, [&] {

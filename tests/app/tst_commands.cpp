@@ -4,6 +4,7 @@
 #include "FakeClock.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "SumForm.h"
@@ -84,7 +85,7 @@ QList<int> SortedLuminanceTable(int aQuality) {
 // recognised again.
 void PaintBlocks(TMainFormTavlek &aWindow) {
   TCanvas *canvas = aWindow.Canvas();
-  const QImage &picture = aWindow.ImgMain->Picture();
+  const QImage &picture = aWindow.Image()->Picture();
   const int w = picture.width();
   const int h = picture.height();
   const TColor colours[4] = {clRed, clGreen, clBlue, clBlack};
@@ -127,7 +128,7 @@ private slots:
     QFETCH(int, expanded);
     QFETCH(int, collapsed);
     auto w = MakeWindow(&fPrompt, &fClock);
-    w->mniDemoGraph->trigger();
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
     QVERIFY(ShowWindow(*w));
     auto *frame = w->findChild<QFrame *>(QStringLiteral("pnl") + panel);
     auto *left = w->findChild<QLabel *>(QStringLiteral("img") + panel + QStringLiteral("Left"));
@@ -162,25 +163,25 @@ private slots:
     QFETCH(bool, graphMode);
     auto w = MakeWindow(&fPrompt, &fClock);
     if (graphMode)
-      w->mniDemoGraph->trigger();
+      Ctl<QAction>(*w, "mniDemoGraph")->trigger();
     QVERIFY(ShowWindow(*w));
-    QTest::mouseClick(w->imgOptionRight, Qt::LeftButton);
-    QCOMPARE(w->pnlOption->width(), 14);
+    QTest::mouseClick(Ctl<QLabel>(*w, "imgOptionRight"), Qt::LeftButton);
+    QCOMPARE(Ctl<QFrame>(*w, "pnlOption")->width(), 14);
 
-    w->mniHideControls->trigger();
-    QVERIFY(w->mniHideControls->isChecked());
-    QVERIFY(!w->pnlOption->isVisible());
-    QVERIFY(!w->pnlGraph->isVisible());
-    QVERIFY(!w->btnSetMPos->isVisible());
+    Ctl<QAction>(*w, "mniHideControls")->trigger();
+    QVERIFY(Ctl<QAction>(*w, "mniHideControls")->isChecked());
+    QVERIFY(!Ctl<QFrame>(*w, "pnlOption")->isVisible());
+    QVERIFY(!Ctl<QFrame>(*w, "pnlGraph")->isVisible());
+    QVERIFY(!Ctl<QPushButton>(*w, "btnSetMPos")->isVisible());
 
-    w->mniHideControls->trigger();
-    QVERIFY(!w->mniHideControls->isChecked());
-    QVERIFY(w->pnlOption->isVisible());
-    QVERIFY(w->btnSetMPos->isVisible());
-    QCOMPARE(w->pnlGraph->isVisible(), graphMode);
-    QCOMPARE(w->pnlOption->width(), 14);
-    QVERIFY(w->imgOptionLeft->isVisible());
-    QVERIFY(!w->imgOptionRight->isVisible());
+    Ctl<QAction>(*w, "mniHideControls")->trigger();
+    QVERIFY(!Ctl<QAction>(*w, "mniHideControls")->isChecked());
+    QVERIFY(Ctl<QFrame>(*w, "pnlOption")->isVisible());
+    QVERIFY(Ctl<QPushButton>(*w, "btnSetMPos")->isVisible());
+    QCOMPARE(Ctl<QFrame>(*w, "pnlGraph")->isVisible(), graphMode);
+    QCOMPARE(Ctl<QFrame>(*w, "pnlOption")->width(), 14);
+    QVERIFY(Ctl<QLabel>(*w, "imgOptionLeft")->isVisible());
+    QVERIFY(!Ctl<QLabel>(*w, "imgOptionRight")->isVisible());
   }
 
   // Dragging the window's edge smaller and larger keeps what was drawn near the right
@@ -202,28 +203,28 @@ private slots:
     QFETCH(bool, copyHeld);
     auto w = MakeWindow(&fPrompt, &fClock, {});
     QVERIFY(ShowWindow(*w));
-    const QSize start = w->ImgMain->size();
-    QCOMPARE(w->ImgMain->Picture().size(), start);
+    const QSize start = w->Image()->size();
+    QCOMPARE(w->Image()->Picture().size(), start);
 
     QImage held;
     if (copyHeld)
-      held = w->ImgMain->Picture();
+      held = w->Image()->Picture();
     TCanvas *canvas = w->Canvas();
     canvas->SetBrushColor(clBlue);
     canvas->FillRect(start.width() - 4, start.height() - 4, start.width(), start.height());
     canvas->SetBrushColor(clRed);
 
     w->resize(w->width() - 200, w->height() - 100);
-    QTRY_VERIFY(w->ImgMain->width() < start.width());
-    QCOMPARE(w->ImgMain->Picture().size(), start);
+    QTRY_VERIFY(w->Image()->width() < start.width());
+    QCOMPARE(w->Image()->Picture().size(), start);
     held = QImage();
 
     const QSize windowAtStart = w->size() + QSize(200, 100);
     for (int i = 1; i <= steps; ++i)
       w->resize(windowAtStart.width() + i * dx, windowAtStart.height() + i * dy);
     const QSize grown = start + QSize(steps * dx, steps * dy);
-    QTRY_COMPARE(w->ImgMain->size(), grown);
-    const QImage &picture = w->ImgMain->Picture();
+    QTRY_COMPARE(w->Image()->size(), grown);
+    const QImage &picture = w->Image()->Picture();
     QCOMPARE(picture.size(), grown);
     QCOMPARE(picture.pixel(start.width() - 1, start.height() - 1), qRgb(0, 0, 255));
     QCOMPARE(picture.pixel(start.width() - 4, start.height() - 4), qRgb(0, 0, 255));
@@ -267,17 +268,17 @@ private slots:
     QFETCH(bool, runningAfter);
     QFETCH(bool, openAfter);
     auto w = MakeWindow(&fPrompt, &fClock);
-    w->chkStopTime->setChecked(false); // no stop-time question
+    Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false); // no stop-time question
     QVERIFY(ShowWindow(*w));
     if (running)
-      w->ToggleRun();
-    QCOMPARE(w->RunActive(), running);
+      w->Session().ToggleRun();
+    QCOMPARE(w->Session().RunActive(), running);
     // A focused field does not keep the keys from the window.
-    w->seInterval->setFocus();
+    Ctl<QSpinBox>(*w, "seInterval")->setFocus();
     QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w->RunActive(), runningAfter);
+    QCOMPARE(w->Session().RunActive(), runningAfter);
     QCOMPARE(w->isVisible(), openAfter);
-    QCOMPARE(w->SumArr().size(), running && !runningAfter ? 1 : 0);
+    QCOMPARE(w->Session().SumArr().size(), running && !runningAfter ? 1 : 0);
   }
 
   // Ctrl+T makes test records when the list is empty (with Shift: as many as asked, at
@@ -333,7 +334,7 @@ private slots:
     QTest::keyClick(w->windowHandle(), Qt::Key_T,
                     shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
     closer.stop();
-    QCOMPARE(w->SumArr().size(), records);
+    QCOMPARE(w->Session().SumArr().size(), records);
     // The grid's first row holds the column titles; without records the Summary shows
     // the (empty) log database.
     QCOMPARE(summaryRows, records + 1);
@@ -391,12 +392,12 @@ private slots:
     QTemporaryDir dir;
     auto w = MakeWindow(&fPrompt, &fClock);
     QVERIFY(ShowWindow(*w));
-    w->ImgMain->GrowPicture(w->ImgMain->size());
+    w->Image()->GrowPicture(w->Image()->size());
     PaintBlocks(*w);
     const QString file = dir.filePath(name);
     fPrompt.FileAnswers.enqueue(file);
     fPrompt.FilterAnswers.enqueue(filter);
-    w->mmiSaveImage->trigger();
+    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
 
     // The dialog: its filter, "Bitmaps" preselected at first, default extension jpeg.
     QCOMPARE(fPrompt.Calls.size(), 1);
@@ -411,7 +412,7 @@ private slots:
     QVERIFY(bytes.startsWith(magic));
     QImageReader reader(file, format);
     const QImage back = reader.read().convertToFormat(QImage::Format_RGB32);
-    const QImage &picture = w->ImgMain->Picture();
+    const QImage &picture = w->Image()->Picture();
     QCOMPARE(back.size(), picture.size());
     if (format == "jpeg") {
       QCOMPARE(FirstQuantTable(bytes).size(), 64);
@@ -426,7 +427,7 @@ private slots:
 
     // The next time the dialog proposes the filter chosen last.
     fPrompt.FileAnswers.enqueue(std::nullopt);
-    w->miSaveGraphFile->trigger();
+    Ctl<QAction>(*w, "miSaveGraphFile")->trigger();
     QCOMPARE(fPrompt.Calls.size(), 2);
     QCOMPARE(fPrompt.Calls[1].Value, QString::number(filter) + QStringLiteral(" jpeg"));
   }
@@ -456,7 +457,7 @@ private slots:
     fPrompt.FileAnswers.enqueue(link);
     fPrompt.FilterAnswers.enqueue(3);
     fPrompt.MessageAnswers.enqueue(QMessageBox::StandardButton(answer));
-    w->mmiSaveImage->trigger();
+    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
     QCOMPARE(fPrompt.Calls.size(), 2);
     const TPromptCall &question = fPrompt.Calls[1];
     QCOMPARE(question.Title, QStringLiteral("Existing file"));
@@ -473,7 +474,7 @@ private slots:
     QTemporaryDir dir;
     auto w = MakeWindow(&fPrompt, &fClock);
     fPrompt.FileAnswers.enqueue(std::nullopt);
-    w->mmiSaveImage->trigger();
+    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
     QCOMPARE(fPrompt.Calls.size(), 1);
     QVERIFY(QDir(dir.path()).isEmpty());
   }
@@ -494,14 +495,14 @@ private slots:
     }
     auto w = MakeWindow(&fPrompt, &fClock);
     QVERIFY(ShowWindow(*w));
-    w->ImgMain->GrowPicture(w->ImgMain->size());
+    w->Image()->GrowPicture(w->Image()->size());
     PaintBlocks(*w);
-    const QImage before = w->ImgMain->Picture().copy();
+    const QImage before = w->Image()->Picture().copy();
     const QString file = folder + QStringLiteral("/picture.bmp");
     fPrompt.FileAnswers.enqueue(file);
     fPrompt.FilterAnswers.enqueue(1);
     fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
-    w->mmiSaveImage->trigger();
+    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
     QCOMPARE(fPrompt.Calls.size(), 2);
     const TPromptCall &report = fPrompt.Calls[1];
     QCOMPARE(report.Icon, TMsgIcon::Error);
@@ -511,7 +512,7 @@ private slots:
              qPrintable(report.Text));
     QVERIFY(!QFile::exists(file));
     QVERIFY(QDir(folder).isEmpty());
-    QCOMPARE(w->ImgMain->Picture(), before);
+    QCOMPARE(w->Image()->Picture(), before);
   }
 
   void exitClosesTheWindow() {

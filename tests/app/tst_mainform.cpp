@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -68,20 +69,20 @@ private slots:
 
   void startState() {
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
-    QVERIFY(w->IncreaseWave());
-    QCOMPARE(w->LastPenSize(), 2);
-    QVERIFY(!w->ThreadRunning());
-    QVERIFY(!w->RunActive());
-    QVERIFY(w->ChangeColor() != nullptr);
-    QCOMPARE(w->WorkTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
-    QCOMPARE(w->Pt(), (TPoint{w->x() + 5, w->y() + 30}));
-    QCOMPARE(w->tmrSetPos->interval(), 80'000);
-    QCOMPARE(w->seInterval->minimum(), 1);
-    QCOMPARE(w->seInterval->maximum(), 300);
-    QCOMPARE(w->btnSetMPos->text(), QStringLiteral("Start"));
-    QCOMPARE(w->cbMouseClick->currentIndex(), 0);
-    QCOMPARE(w->ImgMain->PopupMenu(), w->pmCanvas);
-    QVERIFY(w->SumArr().isEmpty());
+    QVERIFY(w->Mover().IncreaseWave());
+    QCOMPARE(w->Mover().LastPenSize(), 2);
+    QVERIFY(!w->Mover().ThreadRunning());
+    QVERIFY(!w->Session().RunActive());
+    QVERIFY(w->Graph().ChangeColor() != nullptr);
+    QCOMPARE(w->Session().WorkTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    QCOMPARE(w->Mover().Pt(), (TPoint{w->x() + 5, w->y() + 30}));
+    QCOMPARE(Ctl<QTimer>(*w, "tmrSetPos")->interval(), 80'000);
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->minimum(), 1);
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->maximum(), 300);
+    QCOMPARE(Ctl<QPushButton>(*w, "btnSetMPos")->text(), QStringLiteral("Start"));
+    QCOMPARE(Ctl<QComboBox>(*w, "cbMouseClick")->currentIndex(), 0);
+    QCOMPARE(w->Image()->PopupMenu(), Ctl<QMenu>(*w, "pmCanvas"));
+    QVERIFY(w->Session().SumArr().isEmpty());
   }
 
   void controlsCarryTheirNames() {
@@ -94,7 +95,7 @@ private slots:
     }
     QVERIFY(w->findChild<QTimer *>(QStringLiteral("tmrSetPos")));
     QVERIFY(w->findChild<QMenuBar *>(QStringLiteral("mmTavlek")));
-    QVERIFY(!w->pnlGraph->isVisibleTo(w.get())); // hidden until DemoGraph
+    QVERIFY(!Ctl<QFrame>(*w, "pnlGraph")->isVisibleTo(w.get())); // hidden until DemoGraph
   }
 
   // The option panel and the start button: place (and fixed size), caption, hint.
@@ -127,7 +128,7 @@ private slots:
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QCOMPARE(w->ImgMain->size(), QSize(745, 252)); // the design client area
+    QCOMPARE(w->Image()->size(), QSize(745, 252)); // the design client area
     auto *c = w->findChild<QWidget *>(name);
     QVERIFY(c);
     QCOMPARE(c->x(), place.x());
@@ -153,16 +154,16 @@ private slots:
   void optionPanelDetails() {
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
     QStringList items;
-    for (int i = 0; i < w->cbMouseClick->count(); ++i)
-      items << w->cbMouseClick->itemText(i);
+    for (int i = 0; i < Ctl<QComboBox>(*w, "cbMouseClick")->count(); ++i)
+      items << Ctl<QComboBox>(*w, "cbMouseClick")->itemText(i);
     QCOMPARE(items, (QStringList{"No Click", "Left Click", "Right Click"}));
-    QVERIFY(w->chkStopTime->isChecked());
-    QVERIFY(!w->chkMoveDelay->isChecked());
-    QVERIFY(!w->chkOnlyTimeCount->isChecked());
-    QVERIFY(w->edtDuration->isReadOnly());
-    QCOMPARE(w->edtStopTime->displayFormat(), QStringLiteral("HH:mm"));
-    QCOMPARE(w->chkStopTime->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
-    QVERIFY(w->btnSetMPos->font().bold());
+    QVERIFY(Ctl<QCheckBox>(*w, "chkStopTime")->isChecked());
+    QVERIFY(!Ctl<QCheckBox>(*w, "chkMoveDelay")->isChecked());
+    QVERIFY(!Ctl<QCheckBox>(*w, "chkOnlyTimeCount")->isChecked());
+    QVERIFY(Ctl<QLineEdit>(*w, "edtDuration")->isReadOnly());
+    QCOMPARE(Ctl<QTimeEdit>(*w, "edtStopTime")->displayFormat(), QStringLiteral("HH:mm"));
+    QCOMPARE(Ctl<QCheckBox>(*w, "chkStopTime")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    QVERIFY(Ctl<QPushButton>(*w, "btnSetMPos")->font().bold());
   }
 
   void menuItems_data() {
@@ -199,7 +200,7 @@ private slots:
   void stopTimeStartsAtStartUp() {
     TFakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 37, 42)));
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &clock);
-    QCOMPARE(w->edtStopTime->time(), QTime(14, 37));
+    QCOMPARE(Ctl<QTimeEdit>(*w, "edtStopTime")->time(), QTime(14, 37));
   }
 
   // One click into the stop-time field, then Home and digits, sets the time.
@@ -222,7 +223,7 @@ private slots:
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QWidget *field = w->edtStopTime;
+    QWidget *field = Ctl<QTimeEdit>(*w, "edtStopTime");
     // The click goes where the window system would send it: to the widget under it.
     const QPoint at(field->width() * clickX / 100, field->height() / 2);
     QWidget *target = field->childAt(at) ? field->childAt(at) : field;
@@ -232,7 +233,7 @@ private slots:
     if (home)
       QTest::keyClick(field, Qt::Key_Home);
     QTest::keyClicks(field, keys);
-    QCOMPARE(w->edtStopTime->time(), time);
+    QCOMPARE(Ctl<QTimeEdit>(*w, "edtStopTime")->time(), time);
   }
 
   // The canvas menu opens over the bare canvas only, not over the controls on it.
@@ -256,22 +257,22 @@ private slots:
     // A bare point of the canvas below the panels, or the control's own middle.
     const QPoint local = target == QLatin1String("ImgMain") ? QPoint(300, 200)
                                                            : widget->rect().center();
-    QVERIFY(target != QLatin1String("ImgMain") || !w->ImgMain->childAt(local));
+    QVERIFY(target != QLatin1String("ImgMain") || !w->Image()->childAt(local));
     QContextMenuEvent event(QContextMenuEvent::Mouse, local, widget->mapToGlobal(local));
     QApplication::sendEvent(widget, &event);
-    QCOMPARE(w->pmCanvas->isVisible(), shown);
-    w->pmCanvas->hide();
+    QCOMPARE(Ctl<QMenu>(*w, "pmCanvas")->isVisible(), shown);
+    Ctl<QMenu>(*w, "pmCanvas")->hide();
   }
 
   // The canvas menu's "Start/Stop" does what the button does.
   void canvasMenuStartsAndStops() {
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
-    w->chkStopTime->setChecked(false);
-    w->miStartStop->trigger();
-    QVERIFY(w->RunActive());
-    w->ToggleRun();
-    QVERIFY(!w->RunActive());
-    QCOMPARE(w->SumArr().size(), 1);
+    Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
+    Ctl<QAction>(*w, "miStartStop")->trigger();
+    QVERIFY(w->Session().RunActive());
+    w->Session().ToggleRun();
+    QVERIFY(!w->Session().RunActive());
+    QCOMPARE(w->Session().SumArr().size(), 1);
   }
 
   // The picture behind the canvas grows with the window and never shrinks.
@@ -279,13 +280,13 @@ private slots:
     auto w = MakeWindow({}, &fPrompt, &fClock);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QCOMPARE(w->ImgMain->Picture().size(), w->ImgMain->size());
-    const QSize before = w->ImgMain->Picture().size();
+    QCOMPARE(w->Image()->Picture().size(), w->Image()->size());
+    const QSize before = w->Image()->Picture().size();
     w->resize(w->width() + 100, w->height() + 50);
-    QTRY_COMPARE(w->ImgMain->Picture().size(), w->ImgMain->size());
+    QTRY_COMPARE(w->Image()->Picture().size(), w->Image()->size());
     w->resize(500, 200);
-    QTRY_VERIFY(w->ImgMain->width() < before.width());
-    QVERIFY(w->ImgMain->Picture().width() >= before.width() + 100);
+    QTRY_VERIFY(w->Image()->width() < before.width());
+    QVERIFY(w->Image()->Picture().width() >= before.width() + 100);
   }
 
   // The start button keeps its distance from the bottom right corner.
@@ -293,11 +294,11 @@ private slots:
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    const int right = w->ImgMain->width() - w->btnSetMPos->geometry().right();
-    const int bottom = w->ImgMain->height() - w->btnSetMPos->geometry().bottom();
+    const int right = w->Image()->width() - Ctl<QPushButton>(*w, "btnSetMPos")->geometry().right();
+    const int bottom = w->Image()->height() - Ctl<QPushButton>(*w, "btnSetMPos")->geometry().bottom();
     w->resize(w->width() + 120, w->height() + 60);
-    QTRY_COMPARE(w->ImgMain->width() - w->btnSetMPos->geometry().right(), right);
-    QCOMPARE(w->ImgMain->height() - w->btnSetMPos->geometry().bottom(), bottom);
+    QTRY_COMPARE(w->Image()->width() - Ctl<QPushButton>(*w, "btnSetMPos")->geometry().right(), right);
+    QCOMPARE(w->Image()->height() - Ctl<QPushButton>(*w, "btnSetMPos")->geometry().bottom(), bottom);
   }
 };
 

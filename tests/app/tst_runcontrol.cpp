@@ -1,6 +1,7 @@
 #include "FakeClock.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "Random.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
@@ -39,17 +40,17 @@ class TestRunControl : public QObject {
 
   TMainFormTavlek &Window() { return *fWindow; }
   void SetStopTime(int aHour, int aMinute) {
-    fWindow->chkStopTime->setChecked(true);
-    fWindow->edtStopTime->setTime(QTime(aHour, aMinute));
+    Ctl<QCheckBox>(*fWindow, "chkStopTime")->setChecked(true);
+    Ctl<QTimeEdit>(*fWindow, "edtStopTime")->setTime(QTime(aHour, aMinute));
   }
   // Seeds the generator so that the next move from the current start point is at least
   // aMinLength points long.
   void SeedForLongMove(int aMinLength) {
-    const TPoint start = fWindow->Pt();
+    const TPoint start = fWindow->Mover().Pt();
     for (std::uint64_t seed = 1; seed < 5000; ++seed) {
       RandomSeed(seed);
-      const TPoint end{RandomRange(5, fWindow->ImgMain->width() - 10),
-                       RandomRange(16, fWindow->ImgMain->height() - 10)};
+      const TPoint end{RandomRange(5, fWindow->Image()->width() - 10),
+                       RandomRange(16, fWindow->Image()->height() - 10)};
       if (qMax(qAbs(end.X - start.X), qAbs(end.Y - start.Y)) >= aMinLength) {
         RandomSeed(seed);
         return;
@@ -59,7 +60,7 @@ class TestRunControl : public QObject {
   }
   // Waits until a launched move has ended.
   bool WaitForIdleWorker() {
-    return QTest::qWaitFor([this] { return !fWindow->ThreadRunning(); }, 10000);
+    return QTest::qWaitFor([this] { return !fWindow->Mover().ThreadRunning(); }, 10000);
   }
 
 private slots:
@@ -82,21 +83,21 @@ private slots:
 
   void startAndStopToggleTheButton() {
     SetStopTime(11, 0);
-    QTest::mouseClick(Window().btnSetMPos, Qt::LeftButton);
+    QTest::mouseClick(Ctl<QPushButton>(Window(), "btnSetMPos"), Qt::LeftButton);
     QVERIFY(fPrompt->Calls.isEmpty()); // the stop time is still ahead: no question
-    QVERIFY(Window().RunActive());
-    QCOMPARE(Window().btnSetMPos->text(), QStringLiteral("Stop"));
-    QCOMPARE(Window().ImgMain->PopupMenu(), nullptr);
-    QCOMPARE(Window().edtDuration->text(), QStringLiteral("00:00:00"));
-    QCOMPARE(Window().SumCurrent().Start_time, At(5, 10, 0));
+    QVERIFY(Window().Session().RunActive());
+    QCOMPARE(Ctl<QPushButton>(Window(), "btnSetMPos")->text(), QStringLiteral("Stop"));
+    QCOMPARE(Window().Image()->PopupMenu(), nullptr);
+    QCOMPARE(Ctl<QLineEdit>(Window(), "edtDuration")->text(), QStringLiteral("00:00:00"));
+    QCOMPARE(Window().Session().SumCurrent().Start_time, At(5, 10, 0));
 
     fClock->Set(At(5, 10, 0, 2, 999));
-    QTest::mouseClick(Window().btnSetMPos, Qt::LeftButton);
-    QVERIFY(!Window().RunActive());
-    QCOMPARE(Window().btnSetMPos->text(), QStringLiteral("Start"));
-    QCOMPARE(Window().ImgMain->PopupMenu(), Window().pmCanvas);
-    QCOMPARE(Window().SumArr().size(), 1);
-    const TSumElem &record = Window().SumArr().constFirst();
+    QTest::mouseClick(Ctl<QPushButton>(Window(), "btnSetMPos"), Qt::LeftButton);
+    QVERIFY(!Window().Session().RunActive());
+    QCOMPARE(Ctl<QPushButton>(Window(), "btnSetMPos")->text(), QStringLiteral("Start"));
+    QCOMPARE(Window().Image()->PopupMenu(), Ctl<QMenu>(Window(), "pmCanvas"));
+    QCOMPARE(Window().Session().SumArr().size(), 1);
+    const TSumElem &record = Window().Session().SumArr().constFirst();
     QCOMPARE(record.Start_time, At(5, 10, 0));
     QCOMPARE(record.End_time, At(5, 10, 0, 2, 999));
     QCOMPARE(record.Duration, 2); // whole seconds, the fraction dropped
@@ -121,7 +122,7 @@ private slots:
     SetStopTime(stop.hour(), stop.minute());
     fClock->Set(now);
     fPrompt->MessageAnswers.enqueue(QMessageBox::Cancel);
-    Window().ToggleRun();
+    Window().Session().ToggleRun();
     QCOMPARE(fPrompt->Calls.size(), asked ? 1 : 0);
     if (asked) {
       const TPromptCall &call = fPrompt->Calls.constFirst();
@@ -131,14 +132,14 @@ private slots:
       QCOMPARE(call.Icon, TMsgIcon::Question);
       QCOMPARE(call.Buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     }
-    QVERIFY(Window().RunActive());
+    QVERIFY(Window().Session().RunActive());
   }
 
   void questionText() {
     SetStopTime(10, 30);
     fClock->Set(At(5, 10, 45));
     fPrompt->MessageAnswers.enqueue(QMessageBox::Cancel);
-    Window().ToggleRun();
+    Window().Session().ToggleRun();
     QCOMPARE(fPrompt->Calls.constFirst().Text, kQuestion);
   }
 
@@ -152,11 +153,11 @@ private slots:
     QFETCH(int, answer);
     SetStopTime(10, 0);
     fPrompt->MessageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
-    Window().ToggleRun();
-    QVERIFY(!Window().chkStopTime->isChecked());
-    QVERIFY(!Window().edtStopTime->isEnabled());
-    QVERIFY(Window().RunActive());
-    QCOMPARE(Window().edtStopTime->time(), QTime(10, 0));
+    Window().Session().ToggleRun();
+    QVERIFY(!Ctl<QCheckBox>(Window(), "chkStopTime")->isChecked());
+    QVERIFY(!Ctl<QTimeEdit>(Window(), "edtStopTime")->isEnabled());
+    QVERIFY(Window().Session().RunActive());
+    QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), QTime(10, 0));
   }
 
   // Yes: a new stop time; wrong entries are asked again with the value reset.
@@ -188,7 +189,7 @@ private slots:
     fPrompt->InputAnswers.enqueue(entry);
     if (!accepted)
       fPrompt->InputAnswers.enqueue(std::nullopt); // then Cancel on the second pass
-    Window().ToggleRun();
+    Window().Session().ToggleRun();
 
     const TPromptCall &first = fPrompt->Calls.at(1);
     QCOMPARE(first.Title, QStringLiteral("Input stop time in format hh:mm"));
@@ -196,18 +197,18 @@ private slots:
     QCOMPARE(first.Value, QStringLiteral("11:20")); // an hour after now
     if (accepted) {
       QCOMPARE(fPrompt->Calls.size(), 2);
-      QCOMPARE(Window().edtStopTime->time(), stop);
-      QVERIFY(Window().RunActive());
+      QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), stop);
+      QVERIFY(Window().Session().RunActive());
     } else {
       QCOMPARE(fPrompt->Calls.size(), 3);
       const TPromptCall &second = fPrompt->Calls.at(2);
       QCOMPARE(second.Title, QStringLiteral("Enter the correct stop time in format hh:mm"));
       QCOMPARE(second.Value, QStringLiteral("11:20"));
       // Cancel: nothing starts and nothing changes.
-      QVERIFY(!Window().RunActive());
-      QCOMPARE(Window().edtStopTime->time(), QTime(9, 0));
-      QVERIFY(Window().chkStopTime->isChecked());
-      QVERIFY(Window().SumArr().isEmpty());
+      QVERIFY(!Window().Session().RunActive());
+      QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), QTime(9, 0));
+      QVERIFY(Ctl<QCheckBox>(Window(), "chkStopTime")->isChecked());
+      QVERIFY(Window().Session().SumArr().isEmpty());
     }
   }
 
@@ -234,22 +235,22 @@ private slots:
     fPrompt->InputAnswers.enqueue(entry);
     if (!accepted)
       fPrompt->InputAnswers.enqueue(std::nullopt);
-    Window().ToggleRun();
+    Window().Session().ToggleRun();
 
     const TPromptCall &first = fPrompt->Calls.at(1);
     QCOMPARE(first.Title, QStringLiteral("Enter the time offset in format hh:mm"));
     QCOMPARE(first.Text, QStringLiteral("Time offset:"));
     QCOMPARE(first.Value, QStringLiteral("01:00"));
     if (accepted) {
-      QCOMPARE(Window().edtStopTime->time(), stop);
-      QVERIFY(Window().RunActive());
+      QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), stop);
+      QVERIFY(Window().Session().RunActive());
     } else {
       QCOMPARE(fPrompt->Calls.size(), 3); // asked again
       QCOMPARE(fPrompt->Calls.at(2).Title,
                QStringLiteral("Enter the correct time offset in format hh:mm"));
       QCOMPARE(fPrompt->Calls.at(2).Value, QStringLiteral("01:00"));
-      QVERIFY(!Window().RunActive());
-      QCOMPARE(Window().edtStopTime->time(), QTime(9, 0));
+      QVERIFY(!Window().Session().RunActive());
+      QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), QTime(9, 0));
     }
   }
 
@@ -267,14 +268,14 @@ private slots:
     QFETCH(QDateTime, tick);
     QFETCH(bool, stops);
     SetStopTime(10, 30);
-    Window().chkOnlyTimeCount->setChecked(true);
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkOnlyTimeCount")->setChecked(true);
+    Window().Session().ToggleRun();
     fClock->Set(tick);
-    Window().tmrSetPosTimer();
-    QCOMPARE(Window().RunActive(), !stops);
-    QCOMPARE(Window().SumArr().size(), stops ? 1 : 0);
+    Window().Session().tmrSetPosTimer();
+    QCOMPARE(Window().Session().RunActive(), !stops);
+    QCOMPARE(Window().Session().SumArr().size(), stops ? 1 : 0);
     if (stops)
-      QCOMPARE(Window().SumArr().constFirst().End_time, tick);
+      QCOMPARE(Window().Session().SumArr().constFirst().End_time, tick);
   }
 
   // A stop time past midnight as seen from the start lies on the next day.
@@ -293,19 +294,19 @@ private slots:
     fClock->Set(At(5, 22, 0));
     fPrompt->MessageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
     fPrompt->InputAnswers.enqueue(entry);
-    Window().chkOnlyTimeCount->setChecked(true);
-    Window().ToggleRun();
-    QVERIFY(Window().RunActive());
-    QCOMPARE(Window().StopMoment(), moment);
+    Ctl<QCheckBox>(Window(), "chkOnlyTimeCount")->setChecked(true);
+    Window().Session().ToggleRun();
+    QVERIFY(Window().Session().RunActive());
+    QCOMPARE(Window().Session().StopMoment(), moment);
 
     for (const QDateTime &tick : {At(5, 22, 1), At(5, 23, 59), moment.addSecs(-1)}) {
       fClock->Set(tick);
-      Window().tmrSetPosTimer();
-      QVERIFY2(Window().RunActive(), qPrintable(tick.toString()));
+      Window().Session().tmrSetPosTimer();
+      QVERIFY2(Window().Session().RunActive(), qPrintable(tick.toString()));
     }
     fClock->Set(moment);
-    Window().tmrSetPosTimer();
-    QVERIFY(!Window().RunActive());
+    Window().Session().tmrSetPosTimer();
+    QVERIFY(!Window().Session().RunActive());
   }
 
   void durationText_data() {
@@ -319,85 +320,85 @@ private slots:
   void durationText() {
     QFETCH(qint64, elapsedMs);
     QFETCH(QString, text);
-    Window().chkStopTime->setChecked(false);
-    Window().chkOnlyTimeCount->setChecked(true);
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QCheckBox>(Window(), "chkOnlyTimeCount")->setChecked(true);
+    Window().Session().ToggleRun();
     fClock->Advance(elapsedMs);
-    Window().tmrSetPosTimer();
-    QCOMPARE(Window().edtDuration->text(), text);
-    QVERIFY(Window().RunActive());
+    Window().Session().tmrSetPosTimer();
+    QCOMPARE(Ctl<QLineEdit>(Window(), "edtDuration")->text(), text);
+    QVERIFY(Window().Session().RunActive());
   }
 
   void timeCountOnlyLaunchesNoMove() {
-    Window().chkStopTime->setChecked(false);
-    Window().chkOnlyTimeCount->setChecked(true);
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QCheckBox>(Window(), "chkOnlyTimeCount")->setChecked(true);
+    Window().Session().ToggleRun();
     for (int i = 1; i <= 3; ++i) {
       fClock->Advance(80'000);
-      Window().tmrSetPosTimer();
-      QVERIFY(!Window().ThreadRunning());
+      Window().Session().tmrSetPosTimer();
+      QVERIFY(!Window().Mover().ThreadRunning());
     }
-    QCOMPARE(Window().SumCurrent().MoveCount, 0);
-    QCOMPARE(Window().edtDuration->text(), QStringLiteral("00:04:00"));
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 0);
+    QCOMPARE(Ctl<QLineEdit>(Window(), "edtDuration")->text(), QStringLiteral("00:04:00"));
     auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
     QVERIFY(pointer.Calls().empty());
-    Window().ToggleRun();
-    QCOMPARE(Window().SumArr().constLast().MoveCount, 0);
+    Window().Session().ToggleRun();
+    QCOMPARE(Window().Session().SumArr().constLast().MoveCount, 0);
   }
 
   // Each tick launches one move to a point inside the canvas; the record counts them.
   void ticksLaunchMoves() {
-    Window().chkStopTime->setChecked(false);
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Window().Session().ToggleRun();
     for (int i = 0; i < 3; ++i) {
       fClock->Advance(80'000);
-      Window().tmrSetPosTimer();
-      QVERIFY(Window().ThreadRunning());
-      const TPoint end = Window().Pt();
-      QVERIFY(end.X >= 5 && end.X < Window().ImgMain->width() - 10);
-      QVERIFY(end.Y >= 16 && end.Y < Window().ImgMain->height() - 10);
+      Window().Session().tmrSetPosTimer();
+      QVERIFY(Window().Mover().ThreadRunning());
+      const TPoint end = Window().Mover().Pt();
+      QVERIFY(end.X >= 5 && end.X < Window().Image()->width() - 10);
+      QVERIFY(end.Y >= 16 && end.Y < Window().Image()->height() - 10);
       QVERIFY(WaitForIdleWorker());
     }
-    QCOMPARE(Window().SumCurrent().MoveCount, 3);
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 3);
     fClock->Advance(1500);
-    Window().ToggleRun();
-    const TSumElem &record = Window().SumArr().constLast();
+    Window().Session().ToggleRun();
+    const TSumElem &record = Window().Session().SumArr().constLast();
     QCOMPARE(record.MoveCount, 3);
     QCOMPARE(record.Duration, 241);
     QCOMPARE(record.DBId, 0);
   }
 
   void intervalChangesDuringARun() {
-    QCOMPARE(Window().tmrSetPos->interval(), 80'000);
-    Window().chkStopTime->setChecked(false);
-    Window().ToggleRun();
-    Window().seInterval->setValue(5);
-    QCOMPARE(Window().tmrSetPos->interval(), 5'000);
-    QVERIFY(Window().RunActive());
-    QVERIFY(Window().tmrSetPos->remainingTime() > 4'000);
+    QCOMPARE(Ctl<QTimer>(Window(), "tmrSetPos")->interval(), 80'000);
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Window().Session().ToggleRun();
+    Ctl<QSpinBox>(Window(), "seInterval")->setValue(5);
+    QCOMPARE(Ctl<QTimer>(Window(), "tmrSetPos")->interval(), 5'000);
+    QVERIFY(Window().Session().RunActive());
+    QVERIFY(Ctl<QTimer>(Window(), "tmrSetPos")->remainingTime() > 4'000);
     // Not the old 80 s countdown (a coarse timer may report a little over 5 s).
-    QVERIFY(Window().tmrSetPos->remainingTime() < 6'000);
-    Window().seInterval->setValue(300);
-    QCOMPARE(Window().tmrSetPos->interval(), 300'000);
+    QVERIFY(Ctl<QTimer>(Window(), "tmrSetPos")->remainingTime() < 6'000);
+    Ctl<QSpinBox>(Window(), "seInterval")->setValue(300);
+    QCOMPARE(Ctl<QTimer>(Window(), "tmrSetPos")->interval(), 300'000);
   }
 
   // A text that is not a number reads as the minimum, 1, at once and after the edit.
   void emptiedIntervalReadsAsOne() {
-    Window().chkStopTime->setChecked(false);
-    Window().chkOnlyTimeCount->setChecked(true);
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QCheckBox>(Window(), "chkOnlyTimeCount")->setChecked(true);
+    Window().Session().ToggleRun();
     Window().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Window()));
-    Window().seInterval->setFocus();
-    Window().seInterval->selectAll();
-    QTest::keyClick(Window().seInterval, Qt::Key_Backspace);
-    QCOMPARE(Window().seInterval->text(), QString());
-    QCOMPARE(Window().tmrSetPos->interval(), 1'000);
-    QVERIFY(Window().tmrSetPos->remainingTime() < 2'000);
-    QTest::keyClick(Window().seInterval, Qt::Key_Return);
-    QCOMPARE(Window().seInterval->text(), QStringLiteral("1"));
-    QCOMPARE(Window().tmrSetPos->interval(), 1'000);
-    QVERIFY(Window().RunActive());
+    Ctl<QSpinBox>(Window(), "seInterval")->setFocus();
+    Ctl<QSpinBox>(Window(), "seInterval")->selectAll();
+    QTest::keyClick(Ctl<QSpinBox>(Window(), "seInterval"), Qt::Key_Backspace);
+    QCOMPARE(Ctl<QSpinBox>(Window(), "seInterval")->text(), QString());
+    QCOMPARE(Ctl<QTimer>(Window(), "tmrSetPos")->interval(), 1'000);
+    QVERIFY(Ctl<QTimer>(Window(), "tmrSetPos")->remainingTime() < 2'000);
+    QTest::keyClick(Ctl<QSpinBox>(Window(), "seInterval"), Qt::Key_Return);
+    QCOMPARE(Ctl<QSpinBox>(Window(), "seInterval")->text(), QStringLiteral("1"));
+    QCOMPARE(Ctl<QTimer>(Window(), "tmrSetPos")->interval(), 1'000);
+    QVERIFY(Window().Session().RunActive());
   }
 
   // The click after a move is made only with the pointer on the bare canvas; over one of
@@ -413,7 +414,7 @@ private slots:
     QFETCH(QString, place);
     QFETCH(bool, clicked);
     QVERIFY(QTest::qWaitForWindowExposed(&Window()));
-    TImage *canvas = Window().ImgMain;
+    TImage *canvas = Window().Image();
     const QPoint corner = Window().frameGeometry().topLeft();
     // Where the pointer ends for a given end point: the window's corner plus that point.
     auto placeOf = [&](const TPoint &aEnd) {
@@ -434,56 +435,56 @@ private slots:
     }
     QVERIFY2(seed < 20000, "no end point found at that place");
 
-    Window().chkStopTime->setChecked(false);
-    Window().cbMouseClick->setCurrentIndex(1); // "Left Click"
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(Window(), "cbMouseClick")->setCurrentIndex(1); // "Left Click"
+    Window().Session().ToggleRun();
     auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
     RandomSeed(seed);
-    Window().tmrSetPosTimer();
+    Window().Session().tmrSetPosTimer();
     QVERIFY(WaitForIdleWorker());
-    const TPoint end = Window().Pt();
+    const TPoint end = Window().Mover().Pt();
     QCOMPARE(pointer.Positions().constLast(), corner + QPoint(end.X, end.Y));
     const QVector<std::uint32_t> expected =
         clicked ? QVector<std::uint32_t>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}
                 : QVector<std::uint32_t>{};
     QCOMPARE(pointer.ButtonFlags(), expected);
-    QCOMPARE(Window().SumCurrent().MoveCount, 1);
-    QVERIFY(Window().RunActive());
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 1);
+    QVERIFY(Window().Session().RunActive());
   }
 
   // A tick that finds the move still under way stops it and takes back the point reached
   // and the wave state; it launches nothing, counts nothing and leaves the duration. A
   // stop while a move is under way counts that move in the record.
   void busyTickTakesBackTheWorkerState() {
-    Window().chkStopTime->setChecked(false);
-    Window().chkMoveDelay->setChecked(true);
-    Window().mniDemoGraph->trigger(); // the wave pen steps only while drawing
-    Window().cbShape->setCurrentIndex(0);
-    TChangeColor *cc = Window().ChangeColor();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QCheckBox>(Window(), "chkMoveDelay")->setChecked(true);
+    Ctl<QAction>(Window(), "mniDemoGraph")->trigger(); // the wave pen steps only while drawing
+    Ctl<QComboBox>(Window(), "cbShape")->setCurrentIndex(0);
+    TChangeColor *cc = Window().Graph().ChangeColor();
     cc->SizeFrom = 1;
     cc->SizeTo = 4;
-    Window().SetLastPenSize(2);
-    Window().SetIncreaseWave(true);
-    Window().ToggleRun();
+    Window().Mover().SetLastPenSize(2);
+    Window().Mover().SetIncreaseWave(true);
+    Window().Session().ToggleRun();
     auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
     const QPoint corner = Window().frameGeometry().topLeft();
     SeedForLongMove(300);
     fClock->Advance(80'000);
-    Window().tmrSetPosTimer();
-    const TPoint planned = Window().Pt();
-    const QString duration = Window().edtDuration->text();
-    QCOMPARE(Window().SumCurrent().MoveCount, 1);
+    Window().Session().tmrSetPosTimer();
+    const TPoint planned = Window().Mover().Pt();
+    const QString duration = Ctl<QLineEdit>(Window(), "edtDuration")->text();
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 1);
     // Some points in, far from the end.
     QVERIFY(QTest::qWaitFor([&] { return pointer.Positions().size() >= 6; }, 10000));
-    QVERIFY(Window().ThreadRunning());
+    QVERIFY(Window().Mover().ThreadRunning());
 
     fClock->Advance(80'000);
-    Window().tmrSetPosTimer();
+    Window().Session().tmrSetPosTimer();
     // Read before the event loop runs the one step that may still be waiting.
     const QVector<QPoint> reached = pointer.Positions();
     const QPoint last = reached.constLast() - corner;
-    QCOMPARE(Window().Pt(), (TPoint{last.x(), last.y()}));
-    QVERIFY(!(Window().Pt() == planned));
+    QCOMPARE(Window().Mover().Pt(), (TPoint{last.x(), last.y()}));
+    QVERIFY(!(Window().Mover().Pt() == planned));
     // The wave over the points reached: 2 grows to 4, falls to 1, grows again ...
     int size = 2;
     bool grow = true;
@@ -494,30 +495,30 @@ private slots:
       else if (!grow && size <= 1)
         grow = true;
     }
-    QCOMPARE(Window().LastPenSize(), size);
-    QCOMPARE(Window().IncreaseWave(), grow);
-    QCOMPARE(Window().SumCurrent().MoveCount, 1);
-    QCOMPARE(Window().edtDuration->text(), duration);
+    QCOMPARE(Window().Mover().LastPenSize(), size);
+    QCOMPARE(Window().Mover().IncreaseWave(), grow);
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 1);
+    QCOMPARE(Ctl<QLineEdit>(Window(), "edtDuration")->text(), duration);
     QVERIFY(WaitForIdleWorker());
 
     // The next tick launches from the point reached, and a stop during that move counts it.
     fClock->Advance(80'000);
     const int before = pointer.Positions().size();
-    Window().tmrSetPosTimer();
-    QCOMPARE(Window().SumCurrent().MoveCount, 2);
+    Window().Session().tmrSetPosTimer();
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 2);
     QVERIFY(QTest::qWaitFor([&] { return pointer.Positions().size() > before; }, 10000));
     QCOMPARE(pointer.Positions().at(before) - corner, last);
-    QVERIFY(Window().ThreadRunning());
-    Window().ToggleRun();
-    QCOMPARE(Window().SumArr().constLast().MoveCount, 2);
+    QVERIFY(Window().Mover().ThreadRunning());
+    Window().Session().ToggleRun();
+    QCOMPARE(Window().Session().SumArr().constLast().MoveCount, 2);
     QVERIFY(WaitForIdleWorker());
   }
 
   void stopTimeBoxEnablesTheEdit() {
-    Window().chkStopTime->setChecked(false);
-    QVERIFY(!Window().edtStopTime->isEnabled());
-    Window().chkStopTime->setChecked(true);
-    QVERIFY(Window().edtStopTime->isEnabled());
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    QVERIFY(!Ctl<QTimeEdit>(Window(), "edtStopTime")->isEnabled());
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(true);
+    QVERIFY(Ctl<QTimeEdit>(Window(), "edtStopTime")->isEnabled());
   }
 
   void rangeControlsAreLockedDuringARun() {
@@ -525,12 +526,12 @@ private slots:
     QWidget *marker = Window().findChild<QWidget *>(QStringLiteral("imgGreenTo"));
     QWidget *shape = Window().findChild<QWidget *>(QStringLiteral("cbShape"));
     QVERIFY(random && marker && shape);
-    Window().chkStopTime->setChecked(false);
-    Window().ToggleRun();
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Window().Session().ToggleRun();
     QVERIFY(!random->isEnabled());
     QVERIFY(!marker->isEnabled());
     QVERIFY(shape->isEnabled()); // the shape list stays usable
-    Window().ToggleRun();
+    Window().Session().ToggleRun();
     QVERIFY(random->isEnabled());
     QVERIFY(marker->isEnabled());
   }

@@ -3,6 +3,7 @@
 #include "ChangeColor.h"
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
@@ -66,9 +67,9 @@ private slots:
 
   void noStoreSetsOnlyTheStopTime() {
     auto w = MakeWindow();
-    QCOMPARE(w->edtStopTime->time(), QTime(18, 0));
-    QCOMPARE(w->seInterval->value(), 80);
-    QVERIFY(w->chkStopTime->isChecked());
+    QCOMPARE(Ctl<QTimeEdit>(*w, "edtStopTime")->time(), QTime(18, 0));
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->value(), 80);
+    QVERIFY(Ctl<QCheckBox>(*w, "chkStopTime")->isChecked());
     QCOMPARE(w->pos(), QPoint(80, 83));
     QVERIFY(!QFile::exists(IniPath())); // reading makes nothing
   }
@@ -76,13 +77,13 @@ private slots:
   void defaultSwitchReadsNothing() {
     WriteIni("Interval=17\nEndTime=0.25\nEndTimeSet=0\nAppLeft=300\n");
     auto w = MakeWindow({QStringLiteral("/DEFAULT")});
-    QCOMPARE(w->seInterval->value(), 80);
-    QVERIFY(w->chkStopTime->isChecked());
-    QVERIFY(w->edtStopTime->time() != QTime(6, 0));
-    QVERIFY(w->edtStopTime->time() != QTime(18, 0));
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->value(), 80);
+    QVERIFY(Ctl<QCheckBox>(*w, "chkStopTime")->isChecked());
+    QVERIFY(Ctl<QTimeEdit>(*w, "edtStopTime")->time() != QTime(6, 0));
+    QVERIFY(Ctl<QTimeEdit>(*w, "edtStopTime")->time() != QTime(18, 0));
     QCOMPARE(w->x(), 80);
     // Saving afterwards writes the design-based values.
-    w->mniSaveSettings->trigger();
+    Ctl<QAction>(*w, "mniSaveSettings")->trigger();
     QCOMPARE(Stored(QStringLiteral("Interval")).toInt(), 80);
     QCOMPARE(Stored(QStringLiteral("AppLeft")).toInt(), 80);
     QCOMPARE(Stored(QStringLiteral("EndTimeSet")).toInt(), 1);
@@ -91,23 +92,23 @@ private slots:
   void roundTripOfTheWindowsValues() {
     {
       auto w = MakeWindow();
-      w->seInterval->setValue(37);
-      w->edtStopTime->setTime(QTime(7, 45));
-      w->chkStopTime->setChecked(false);
-      w->chkMoveDelay->setChecked(true);
-      w->chkRandomPen->setChecked(true);
-      w->fSizeRow.chkChange->setChecked(false);
-      w->chkOnlyTimeCount->setChecked(true);
-      w->cbMouseClick->setCurrentIndex(2);
-      w->cbShape->setCurrentIndex(3);
+      Ctl<QSpinBox>(*w, "seInterval")->setValue(37);
+      Ctl<QTimeEdit>(*w, "edtStopTime")->setTime(QTime(7, 45));
+      Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
+      Ctl<QCheckBox>(*w, "chkMoveDelay")->setChecked(true);
+      Ctl<QCheckBox>(*w, "chkRandomPen")->setChecked(true);
+      RowView(*w, "Size").chkChange->setChecked(false);
+      Ctl<QCheckBox>(*w, "chkOnlyTimeCount")->setChecked(true);
+      Ctl<QComboBox>(*w, "cbMouseClick")->setCurrentIndex(2);
+      Ctl<QComboBox>(*w, "cbShape")->setCurrentIndex(3);
       w->mniSaveSettOnCloseClick();
-      w->mniDemoGraph->trigger();
-      w->SetPanelCollapsed(w->imgGraphLeft, w->imgGraphRight, w->pnlGraph, true);
-      w->SetPanelCollapsed(w->imgOptionLeft, w->imgOptionRight, w->pnlOption, true);
-      w->fSizeRow.imgFrom->move(40, w->fSizeRow.imgFrom->y());
+      Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+      w->Graph().SetCollapsed(true);
+      w->Options().SetCollapsed(true);
+      RowView(*w, "Size").imgFrom->move(40, RowView(*w, "Size").imgFrom->y());
       w->move(150, 120);
-      w->resize(700, 300 + w->mmTavlek->sizeHint().height());
-      w->mniSaveSettings->trigger();
+      w->resize(700, 300 + Ctl<QMenuBar>(*w, "mmTavlek")->sizeHint().height());
+      Ctl<QAction>(*w, "mniSaveSettings")->trigger();
       QVERIFY(fPrompt.Calls.isEmpty());
     }
     // The written form: every value but "WavePen"; no monitor index with one monitor.
@@ -121,30 +122,30 @@ private slots:
     QVERIFY(!Stored(QStringLiteral("MonitorIndx")).isValid());
 
     auto w = MakeWindow();
-    QCOMPARE(w->seInterval->value(), 37);
-    QCOMPARE(w->edtStopTime->time(), QTime(7, 45));
-    QVERIFY(!w->chkStopTime->isChecked());
-    QVERIFY(!w->edtStopTime->isEnabled()); // the check box's click handling ran
-    QVERIFY(w->chkMoveDelay->isChecked());
-    QVERIFY(w->chkRandomPen->isChecked());
-    QVERIFY(!w->fSizeRow.chkChange->isChecked());
-    QVERIFY(!w->ChangeColor()->SizeChange);
-    QVERIFY(w->chkOnlyTimeCount->isChecked());
-    QCOMPARE(w->cbMouseClick->currentIndex(), 2);
-    QCOMPARE(w->cbShape->currentIndex(), 3);
-    QVERIFY(w->mniSaveSettOnClose->isChecked());
-    QVERIFY(w->GraphDemo());
-    QVERIFY(w->mniDemoGraph->isChecked());
-    QVERIFY(!w->imgGraphLeft->isHidden());
-    QVERIFY(!w->imgOptionLeft->isHidden());
-    QCOMPARE(w->pnlOption->width(), w->imgOptionLeft->width() + 2);
-    QCOMPARE(w->fSizeRow.imgFrom->x(), 40);
-    QVERIFY(w->ChangeColor()->SizeFrom > 1);
-    QCOMPARE(w->fSizeRow.lblRange->text(),
-             QStringLiteral("%1 : 255").arg(w->ChangeColor()->SizeFrom));
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->value(), 37);
+    QCOMPARE(Ctl<QTimeEdit>(*w, "edtStopTime")->time(), QTime(7, 45));
+    QVERIFY(!Ctl<QCheckBox>(*w, "chkStopTime")->isChecked());
+    QVERIFY(!Ctl<QTimeEdit>(*w, "edtStopTime")->isEnabled()); // the check box's click handling ran
+    QVERIFY(Ctl<QCheckBox>(*w, "chkMoveDelay")->isChecked());
+    QVERIFY(Ctl<QCheckBox>(*w, "chkRandomPen")->isChecked());
+    QVERIFY(!RowView(*w, "Size").chkChange->isChecked());
+    QVERIFY(!w->Graph().ChangeColor()->SizeChange);
+    QVERIFY(Ctl<QCheckBox>(*w, "chkOnlyTimeCount")->isChecked());
+    QCOMPARE(Ctl<QComboBox>(*w, "cbMouseClick")->currentIndex(), 2);
+    QCOMPARE(Ctl<QComboBox>(*w, "cbShape")->currentIndex(), 3);
+    QVERIFY(Ctl<QAction>(*w, "mniSaveSettOnClose")->isChecked());
+    QVERIFY(w->Graph().GraphDemo());
+    QVERIFY(Ctl<QAction>(*w, "mniDemoGraph")->isChecked());
+    QVERIFY(!Ctl<QLabel>(*w, "imgGraphLeft")->isHidden());
+    QVERIFY(!Ctl<QLabel>(*w, "imgOptionLeft")->isHidden());
+    QCOMPARE(Ctl<QFrame>(*w, "pnlOption")->width(), Ctl<QLabel>(*w, "imgOptionLeft")->width() + 2);
+    QCOMPARE(RowView(*w, "Size").imgFrom->x(), 40);
+    QVERIFY(w->Graph().ChangeColor()->SizeFrom > 1);
+    QCOMPARE(RowView(*w, "Size").lblRange->text(),
+             QStringLiteral("%1 : 255").arg(w->Graph().ChangeColor()->SizeFrom));
     QCOMPARE(w->pos(), QPoint(150, 120));
     QCOMPARE(w->width(), 700);
-    QCOMPARE(w->height() - w->mmTavlek->sizeHint().height(), 300);
+    QCOMPARE(w->height() - Ctl<QMenuBar>(*w, "mmTavlek")->sizeHint().height(), 300);
   }
 
   void intervalKeptInItsRange_data() {
@@ -159,8 +160,8 @@ private slots:
     QFETCH(int, shown);
     WriteIni("Interval=" + stored + "\n");
     auto w = MakeWindow();
-    QCOMPARE(w->seInterval->value(), shown);
-    QCOMPARE(w->tmrSetPos->interval(), shown * 1000);
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->value(), shown);
+    QCOMPARE(Ctl<QTimer>(*w, "tmrSetPos")->interval(), shown * 1000);
   }
 
   void sizeChangeFromWavePenOrPenSizeChk_data() {
@@ -176,8 +177,8 @@ private slots:
     QFETCH(bool, checked);
     WriteIni(lines);
     auto w = MakeWindow();
-    QCOMPARE(w->fSizeRow.chkChange->isChecked(), checked);
-    QCOMPARE(w->ChangeColor()->SizeChange, checked);
+    QCOMPARE(RowView(*w, "Size").chkChange->isChecked(), checked);
+    QCOMPARE(w->Graph().ChangeColor()->SizeChange, checked);
   }
 
   void sizeMarkersReadBack_data() {
@@ -196,22 +197,22 @@ private slots:
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QString, rangeLabel);
-    const QString designLabel = MakeWindow({QStringLiteral("/DEFAULT")})->fSizeRow.lblRange->text();
+    const QString designLabel = RowView(*MakeWindow({QStringLiteral("/DEFAULT")}), "Size").lblRange->text();
     WriteIni(lines);
     auto w = MakeWindow();
-    const TChangeColor &c = *w->ChangeColor();
+    const TChangeColor &c = *w->Graph().ChangeColor();
     if (from > 0) {
       QCOMPARE(int(c.SizeFrom), from);
       QCOMPARE(int(c.SizeTo), to);
     } else {
       QVERIFY(c.SizeFrom > 1 && c.SizeFrom < c.SizeTo && c.SizeTo < 255);
     }
-    QCOMPARE(w->fSizeRow.imgFrom->toolTip(), QString::number(c.SizeFrom));
-    QCOMPARE(w->fSizeRow.imgTo->toolTip(), QString::number(c.SizeTo));
+    QCOMPARE(RowView(*w, "Size").imgFrom->toolTip(), QString::number(c.SizeFrom));
+    QCOMPARE(RowView(*w, "Size").imgTo->toolTip(), QString::number(c.SizeTo));
     if (rangeLabel.isEmpty())
-      QCOMPARE(w->fSizeRow.lblRange->text(), designLabel);
+      QCOMPARE(RowView(*w, "Size").lblRange->text(), designLabel);
     else
-      QCOMPARE(w->fSizeRow.lblRange->text(),
+      QCOMPARE(RowView(*w, "Size").lblRange->text(),
                QStringLiteral("%1 : %2").arg(c.SizeFrom).arg(c.SizeTo));
   }
 
@@ -229,8 +230,8 @@ private slots:
     QFETCH(int, shape);
     WriteIni(QStringLiteral("MouseAfterClick=%1\nWaveShape=%1\n").arg(stored).toLatin1());
     auto w = MakeWindow();
-    QCOMPARE(w->cbMouseClick->currentIndex(), click);
-    QCOMPARE(w->cbShape->currentIndex(), shape);
+    QCOMPARE(Ctl<QComboBox>(*w, "cbMouseClick")->currentIndex(), click);
+    QCOMPARE(Ctl<QComboBox>(*w, "cbShape")->currentIndex(), shape);
   }
 
   void panelsAndVisibility_data() {
@@ -256,12 +257,12 @@ private slots:
     WriteIni(lines);
     auto w = MakeWindow();
     w->show();
-    QCOMPARE(w->pnlGraph->isVisible(), graphShown);
-    QCOMPARE(!w->imgGraphLeft->isHidden(), graphCollapsed);
-    QCOMPARE(w->pnlOption->isVisible(), optionShown);
-    QCOMPARE(w->btnSetMPos->isVisible(), optionShown);
-    QCOMPARE(w->mniHideControls->isChecked(), !optionShown);
-    QCOMPARE(!w->imgOptionLeft->isHidden(), optionCollapsed);
+    QCOMPARE(Ctl<QFrame>(*w, "pnlGraph")->isVisible(), graphShown);
+    QCOMPARE(!Ctl<QLabel>(*w, "imgGraphLeft")->isHidden(), graphCollapsed);
+    QCOMPARE(Ctl<QFrame>(*w, "pnlOption")->isVisible(), optionShown);
+    QCOMPARE(Ctl<QPushButton>(*w, "btnSetMPos")->isVisible(), optionShown);
+    QCOMPARE(Ctl<QAction>(*w, "mniHideControls")->isChecked(), !optionShown);
+    QCOMPARE(!Ctl<QLabel>(*w, "imgOptionLeft")->isHidden(), optionCollapsed);
   }
 
   void geometryOffEveryMonitorTakesTheDesignPlace_data() {
@@ -298,8 +299,8 @@ private slots:
     WriteIni("Interval=abc\nMoveDelay=1\nAppLeft=left\nAppTop=40\n");
     fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
     auto w = MakeWindow();
-    QCOMPARE(w->seInterval->value(), 80);
-    QVERIFY(w->chkMoveDelay->isChecked());
+    QCOMPARE(Ctl<QSpinBox>(*w, "seInterval")->value(), 80);
+    QVERIFY(Ctl<QCheckBox>(*w, "chkMoveDelay")->isChecked());
     QCOMPARE(w->pos(), QPoint(80, 40));
     QTRY_COMPARE(fPrompt.Calls.size(), 1);
     QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Warning);
@@ -320,7 +321,7 @@ private slots:
     deps.Settings = CreateSettingsStore(fDir->filePath(QStringLiteral("folder/Tavlek.conf")));
     TMainFormTavlek w(std::move(deps));
     fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
-    w.mniSaveSettings->trigger();
+    Ctl<QAction>(w, "mniSaveSettings")->trigger();
     QCOMPARE(fPrompt.Calls.size(), 1);
     QCOMPARE(fPrompt.Calls[0].Title, QStringLiteral("Error"));
     QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Save settings unsuccesful :("));

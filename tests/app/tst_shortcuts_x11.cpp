@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -34,8 +35,8 @@ private slots:
     TMainFormTavlek w(std::move(deps));
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.seInterval->setFocus();
-    QTRY_VERIFY(w.seInterval->hasFocus());
+    Ctl<QSpinBox>(w, "seInterval")->setFocus();
+    QTRY_VERIFY(Ctl<QSpinBox>(w, "seInterval")->hasFocus());
     auto *item = w.findChild<QAction *>(action);
     QVERIFY(item);
     QSignalSpy triggered(item, &QAction::triggered);

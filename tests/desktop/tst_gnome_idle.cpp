@@ -2,6 +2,7 @@
 // session is mutter's RemoteDesktop, and a run keeps GNOME's own idle time low, whether
 // the window is a native Wayland client or an X11 client through Xwayland.
 #include "MainForm.h"
+#include "Parts.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
 
@@ -54,11 +55,11 @@ private slots:
     QVERIFY2(QString::fromStdString(window.Pointer().Name()).startsWith(QStringLiteral("GNOME")),
              window.Pointer().Name().c_str());
     window.show();
-    window.chkStopTime->setChecked(false);
-    window.seInterval->setValue(1);
+    Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
+    Ctl<QSpinBox>(window, "seInterval")->setValue(1);
     QVERIFY(GnomeIdleMs() > 5000);
 
-    window.ToggleRun();
+    window.Session().ToggleRun();
     QVERIFY(prompt.Calls.isEmpty()); // the moves reach this desktop: nothing to say
     // The first move comes a second after the start.
     QTRY_VERIFY_WITH_TIMEOUT(GnomeIdleMs() < 1500, 5000);
@@ -76,8 +77,8 @@ private slots:
     QTest::qWait(10000);
     done.store(true);
     reader.join();
-    window.ToggleRun();
-    const int moves = window.SumArr().constFirst().MoveCount;
+    window.Session().ToggleRun();
+    const int moves = window.Session().SumArr().constFirst().MoveCount;
     qInfo("worst GNOME idle time during 10 s of a run at interval 1: %lld ms, %d moves",
           worst.load(), moves);
     QVERIFY2(worst.load() < 1500, QByteArray::number(worst.load()).constData());

@@ -3,6 +3,7 @@
 // when nothing is stored.
 
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "SettingsStore.h"
@@ -40,8 +41,8 @@ void TstLivingSettings::init() { fDir = std::make_unique<QTemporaryDir>(); }
 
 void TstLivingSettings::defaultsWhenNothingIsStored() {
   auto w = MakeWindow();
-  QVERIFY(!w->mniPauseWhenActive->isChecked());
-  QVERIFY(w->mniTrayIcon->isChecked());
+  QVERIFY(!Ctl<QAction>(*w, "mniPauseWhenActive")->isChecked());
+  QVERIFY(Ctl<QAction>(*w, "mniTrayIcon")->isChecked());
 }
 
 void TstLivingSettings::savedAndRestored_data() {
@@ -56,8 +57,8 @@ void TstLivingSettings::savedAndRestored() {
   QFETCH(bool, tray);
   {
     auto w = MakeWindow();
-    w->mniPauseWhenActive->setChecked(pause);
-    w->mniTrayIcon->setChecked(tray);
+    Ctl<QAction>(*w, "mniPauseWhenActive")->setChecked(pause);
+    Ctl<QAction>(*w, "mniTrayIcon")->setChecked(tray);
     w->mniSaveSettingsClick();
   }
   QVERIFY(fPrompt.Calls.isEmpty()); // no error box
@@ -66,8 +67,8 @@ void TstLivingSettings::savedAndRestored() {
   QCOMPARE(ini.value(QStringLiteral("TrayIcon")).toString(), tray ? "1" : "0");
 
   auto w = MakeWindow();
-  QCOMPARE(w->mniPauseWhenActive->isChecked(), pause);
-  QCOMPARE(w->mniTrayIcon->isChecked(), tray);
+  QCOMPARE(Ctl<QAction>(*w, "mniPauseWhenActive")->isChecked(), pause);
+  QCOMPARE(Ctl<QAction>(*w, "mniTrayIcon")->isChecked(), tray);
 }
 
 FENWO_TEST_MAIN(TstLivingSettings)

@@ -3,6 +3,7 @@
 
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -28,19 +29,19 @@ void TstPauseUnavailable::disabledWithAHint() {
   deps.Clock = &clock;
   deps.Pointer = std::make_unique<TRecordingPointer>();
   TMainFormTavlek w(std::move(deps));
-  QVERIFY(!w.mniPauseWhenActive->isEnabled());
-  QVERIFY(w.mniPauseWhenActive->toolTip().contains(QStringLiteral("\"offscreen\"")));
-  QVERIFY(w.mniOpcje->toolTipsVisible());
+  QVERIFY(!Ctl<QAction>(w, "mniPauseWhenActive")->isEnabled());
+  QVERIFY(Ctl<QAction>(w, "mniPauseWhenActive")->toolTip().contains(QStringLiteral("\"offscreen\"")));
+  QVERIFY(Ctl<QMenu>(w, "mniOpcje")->toolTipsVisible());
 
   // Checked anyway (a stored setting): the run moves as usual.
-  w.mniPauseWhenActive->setChecked(true);
-  w.chkStopTime->setChecked(false);
-  w.StartRun();
+  Ctl<QAction>(w, "mniPauseWhenActive")->setChecked(true);
+  Ctl<QCheckBox>(w, "chkStopTime")->setChecked(false);
+  w.Session().StartRun();
   clock.Advance(80000);
-  w.tmrSetPosTimer();
-  QCOMPARE(w.SumCurrent().MoveCount, 1);
-  QTRY_VERIFY_WITH_TIMEOUT(!w.ThreadRunning(), 20000);
-  w.StopRun();
+  w.Session().tmrSetPosTimer();
+  QCOMPARE(w.Session().SumCurrent().MoveCount, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 20000);
+  w.Session().StopRun();
 }
 
 FENWO_TEST_MAIN(TstPauseUnavailable)

@@ -3,6 +3,7 @@
 
 #include "DrawLineThread.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
 #include "x11/X11IdleReader.h"
@@ -47,9 +48,9 @@ std::unique_ptr<TMainFormTavlek> MakeWindow(TScriptedPrompt &aPrompt) {
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get()))
     return nullptr;
-  window->chkStopTime->setChecked(false);
+  Ctl<QCheckBox>(*window, "chkStopTime")->setChecked(false);
   // The test makes the ticks; the timer itself never fires while it runs.
-  window->seInterval->setValue(300);
+  Ctl<QSpinBox>(*window, "seInterval")->setValue(300);
   return window;
 }
 
@@ -77,11 +78,11 @@ void TstPauseX11::itemIsOffAndUsable() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  QCOMPARE(w->mniPauseWhenActive->text(), QStringLiteral("Pause While I'm Active"));
-  QVERIFY(w->mniPauseWhenActive->isCheckable());
-  QVERIFY(!w->mniPauseWhenActive->isChecked());
-  QVERIFY(w->mniPauseWhenActive->isEnabled());
-  QVERIFY(w->mniOpcje->actions().contains(w->mniPauseWhenActive));
+  QCOMPARE(Ctl<QAction>(*w, "mniPauseWhenActive")->text(), QStringLiteral("Pause While I'm Active"));
+  QVERIFY(Ctl<QAction>(*w, "mniPauseWhenActive")->isCheckable());
+  QVERIFY(!Ctl<QAction>(*w, "mniPauseWhenActive")->isChecked());
+  QVERIFY(Ctl<QAction>(*w, "mniPauseWhenActive")->isEnabled());
+  QVERIFY(Ctl<QMenu>(*w, "mniOpcje")->actions().contains(Ctl<QAction>(*w, "mniPauseWhenActive")));
 }
 
 void TstPauseX11::ticksPauseOnlyForTheUsersInput() {
@@ -91,42 +92,42 @@ void TstPauseX11::ticksPauseOnlyForTheUsersInput() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->mniPauseWhenActive->setChecked(true);
-  w->StartRun();
+  Ctl<QAction>(*w, "mniPauseWhenActive")->setChecked(true);
+  w->Session().StartRun();
 
   // The user moves during the interval: the tick launches nothing.
   QTest::qWait(400);
   user.Move();
-  w->tmrSetPosTimer();
-  QVERIFY(!w->ThreadRunning());
-  QCOMPARE(w->SumCurrent().MoveCount, 0);
-  QVERIFY(w->RunActive());
+  w->Session().tmrSetPosTimer();
+  QVERIFY(!w->Mover().ThreadRunning());
+  QCOMPARE(w->Session().SumCurrent().MoveCount, 0);
+  QVERIFY(w->Session().RunActive());
 
   // Nobody moved since that tick: the next one moves.
   QTest::qWait(400);
-  w->tmrSetPosTimer();
-  QVERIFY(w->ThreadRunning());
-  QCOMPARE(w->SumCurrent().MoveCount, 1);
-  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+  w->Session().tmrSetPosTimer();
+  QVERIFY(w->Mover().ThreadRunning());
+  QCOMPARE(w->Session().SumCurrent().MoveCount, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Mover().ThreadRunning(), 20000);
 
   // The window's own move reset the idle time too; that is not the user.
   const std::optional<qint64> idleAfterMove = fIdle.IdleMs();
   QVERIFY(idleAfterMove && *idleAfterMove < 3000);
-  w->tmrSetPosTimer();
-  QVERIFY(w->ThreadRunning());
-  QCOMPARE(w->SumCurrent().MoveCount, 2);
-  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
+  w->Session().tmrSetPosTimer();
+  QVERIFY(w->Mover().ThreadRunning());
+  QCOMPARE(w->Session().SumCurrent().MoveCount, 2);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Mover().ThreadRunning(), 20000);
 
   // The user takes the pointer after the window's move: paused again.
   QTest::qWait(400);
   user.Move();
-  w->tmrSetPosTimer();
-  QVERIFY(!w->ThreadRunning());
-  QCOMPARE(w->SumCurrent().MoveCount, 2);
+  w->Session().tmrSetPosTimer();
+  QVERIFY(!w->Mover().ThreadRunning());
+  QCOMPARE(w->Session().SumCurrent().MoveCount, 2);
 
-  w->StopRun();
-  QCOMPARE(w->SumArr().size(), 1);
-  QCOMPARE(w->SumArr().last().MoveCount, 2);
+  w->Session().StopRun();
+  QCOMPARE(w->Session().SumArr().size(), 1);
+  QCOMPARE(w->Session().SumArr().last().MoveCount, 2);
 }
 
 void TstPauseX11::outsideMotion_data() {
@@ -147,18 +148,18 @@ void TstPauseX11::outsideMotion() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->mniPauseWhenActive->setChecked(pause);
-  w->chkOnlyTimeCount->setChecked(timeCountOnly);
-  w->StartRun();
+  Ctl<QAction>(*w, "mniPauseWhenActive")->setChecked(pause);
+  Ctl<QCheckBox>(*w, "chkOnlyTimeCount")->setChecked(timeCountOnly);
+  w->Session().StartRun();
   QTest::qWait(1100); // the duration text shows a whole second
   user.Move();
-  w->tmrSetPosTimer();
-  QCOMPARE(w->SumCurrent().MoveCount, moves);
-  QCOMPARE(w->ThreadRunning(), moves > 0);
+  w->Session().tmrSetPosTimer();
+  QCOMPARE(w->Session().SumCurrent().MoveCount, moves);
+  QCOMPARE(w->Mover().ThreadRunning(), moves > 0);
   // The tick still counted the time.
-  QVERIFY(w->edtDuration->text() != QStringLiteral("00:00:00"));
-  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
-  w->StopRun();
+  QVERIFY(Ctl<QLineEdit>(*w, "edtDuration")->text() != QStringLiteral("00:00:00"));
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Mover().ThreadRunning(), 20000);
+  w->Session().StopRun();
 }
 
 FENWO_X_TEST_MAIN(TstPauseX11)

@@ -2,6 +2,7 @@
 // back end chosen for the session is the compositor's own virtual pointer, and swayidle
 // sees the session resume from idle at each move and at a click.
 #include "MainForm.h"
+#include "Parts.h"
 #include "PointerBackEnd.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -59,14 +60,14 @@ private slots:
     deps.Prompt = &prompt;
     TMainFormTavlek window(std::move(deps));
     window.show();
-    window.chkStopTime->setChecked(false);
-    window.seInterval->setValue(2);
+    Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
+    Ctl<QSpinBox>(window, "seInterval")->setValue(2);
     QTRY_VERIFY_WITH_TIMEOUT(InIdle(), 10000);
     const int resumed = LinesOf(QStringLiteral("resume"));
-    window.ToggleRun();
+    window.Session().ToggleRun();
     QVERIFY(prompt.Calls.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(LinesOf(QStringLiteral("resume")) >= resumed + 3, 20000);
-    window.ToggleRun();
+    window.Session().ToggleRun();
   }
 };
 

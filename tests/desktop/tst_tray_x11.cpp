@@ -4,6 +4,7 @@
 
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
 
@@ -70,25 +71,25 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
   deps.Prompt = &prompt;
   deps.Clock = &clock;
   TMainFormTavlek w(std::move(deps));
-  w.chkStopTime->setChecked(false);
-  QVERIFY(w.mniTrayIcon->isChecked());
+  Ctl<QCheckBox>(w, "chkStopTime")->setChecked(false);
+  QVERIFY(Ctl<QAction>(w, "mniTrayIcon")->isChecked());
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   QTest::qWait(200);
-  QVERIFY(!w.TrayIcon()); // no tray yet: nothing is shown
+  QVERIFY(!w.Tray().Icon()); // no tray yet: nothing is shown
 
   fTrayer.start(QStringLiteral("trayer"),
                 {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
                  QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
                  QStringLiteral("--height"), QStringLiteral("32")});
   QVERIFY(fTrayer.waitForStarted(10000));
-  QTRY_VERIFY_WITH_TIMEOUT(w.TrayIcon() && w.TrayIcon()->isVisible(), 20000);
-  QSystemTrayIcon *icon = w.TrayIcon();
+  QTRY_VERIFY_WITH_TIMEOUT(w.Tray().Icon() && w.Tray().Icon()->isVisible(), 20000);
+  QSystemTrayIcon *icon = w.Tray().Icon();
   // Embedded in the tray: it has a place on the screen.
   QTRY_VERIFY_WITH_TIMEOUT(!icon->geometry().isEmpty(), 20000);
   QCOMPARE(icon->toolTip(), QStringLiteral("Fenwo Paint"));
-  QCOMPARE(icon->contextMenu(), w.pmTray);
-  const QList<QAction *> items = w.pmTray->actions();
+  QCOMPARE(icon->contextMenu(), Ctl<QMenu>(w, "pmTray"));
+  const QList<QAction *> items = Ctl<QMenu>(w, "pmTray")->actions();
   QStringList captions;
   for (const QAction *a : items)
     if (!a->isSeparator())
@@ -97,9 +98,9 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
                                   QStringLiteral("Summary"), QStringLiteral("Exit")}));
 
   // Start from the tray: the run is on, with its look and its duration.
-  w.miTrayStartStop->trigger();
-  QVERIFY(w.RunActive());
-  QCOMPARE(w.miTrayStartStop->text(), QStringLiteral("Stop"));
+  Ctl<QAction>(w, "miTrayStartStop")->trigger();
+  QVERIFY(w.Session().RunActive());
+  QCOMPARE(Ctl<QAction>(w, "miTrayStartStop")->text(), QStringLiteral("Stop"));
   QVERIFY(icon->icon().pixmap(32).toImage() !=
           QIcon(w.windowIcon()).pixmap(32).toImage()); // the running look differs
   clock.Advance(65 * 1000);
@@ -107,10 +108,10 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
                             10000);
 
   // Stop from the tray: the run's record is kept.
-  w.miTrayStartStop->trigger();
-  QVERIFY(!w.RunActive());
-  QCOMPARE(w.SumArr().size(), 1);
-  QCOMPARE(w.SumArr().last().Duration, 65);
+  Ctl<QAction>(w, "miTrayStartStop")->trigger();
+  QVERIFY(!w.Session().RunActive());
+  QCOMPARE(w.Session().SumArr().size(), 1);
+  QCOMPARE(w.Session().SumArr().last().Duration, 65);
   QCOMPARE(icon->toolTip(), QStringLiteral("Fenwo Paint"));
   QCOMPARE(icon->icon().pixmap(32).toImage(), QIcon(w.windowIcon()).pixmap(32).toImage());
 
@@ -127,19 +128,19 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
       return;
     poll.stop();
     modalName = modal->objectName();
-    emit w.pmTray->aboutToShow();
-    exitOffered = w.miTrayExit->isEnabled();
-    showOffered = w.miTrayShowWindow->isEnabled();
+    emit Ctl<QMenu>(w, "pmTray")->aboutToShow();
+    exitOffered = Ctl<QAction>(w, "miTrayExit")->isEnabled();
+    showOffered = Ctl<QAction>(w, "miTrayShowWindow")->isEnabled();
     modal->close();
   });
   poll.start();
-  w.miTraySummary->trigger(); // returns when the window is closed
+  Ctl<QAction>(w, "miTraySummary")->trigger(); // returns when the window is closed
   QCOMPARE(modalName, QStringLiteral("SummaryForm"));
   QVERIFY(!exitOffered);
   QVERIFY(showOffered);
-  emit w.pmTray->aboutToShow();
-  QVERIFY(w.miTrayExit->isEnabled());
-  QCOMPARE(w.SumArr().size(), 1); // the record came back from the Summary window
+  emit Ctl<QMenu>(w, "pmTray")->aboutToShow();
+  QVERIFY(Ctl<QAction>(w, "miTrayExit")->isEnabled());
+  QCOMPARE(w.Session().SumArr().size(), 1); // the record came back from the Summary window
 
   // A real click on the icon brings a hidden window back.
   w.hide();
@@ -149,14 +150,14 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
 
   // A right click opens the menu.
   ClickAt(icon->geometry().center(), 3);
-  QTRY_VERIFY_WITH_TIMEOUT(w.pmTray->isVisible(), 10000);
-  w.pmTray->hide();
+  QTRY_VERIFY_WITH_TIMEOUT(Ctl<QMenu>(w, "pmTray")->isVisible(), 10000);
+  Ctl<QMenu>(w, "pmTray")->hide();
 
   // The option off removes the icon; on again, it comes back.
-  w.mniTrayIcon->setChecked(false);
-  QVERIFY(!w.TrayIcon());
-  w.mniTrayIcon->setChecked(true);
-  QTRY_VERIFY_WITH_TIMEOUT(w.TrayIcon() && w.TrayIcon()->isVisible(), 20000);
+  Ctl<QAction>(w, "mniTrayIcon")->setChecked(false);
+  QVERIFY(!w.Tray().Icon());
+  Ctl<QAction>(w, "mniTrayIcon")->setChecked(true);
+  QTRY_VERIFY_WITH_TIMEOUT(w.Tray().Icon() && w.Tray().Icon()->isVisible(), 20000);
 }
 
 FENWO_X_TEST_MAIN(TstTrayX11)

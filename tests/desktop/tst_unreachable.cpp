@@ -2,6 +2,7 @@
 // says so once, and the session is kept from going idle while the run is active.
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "PrivateBus.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -43,12 +44,12 @@ private slots:
     deps.Pointer = std::make_unique<TNullPointer>();
     TMainFormTavlek window(std::move(deps));
     window.show();
-    window.chkStopTime->setChecked(false);
-    window.seInterval->setValue(1);
+    Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
+    Ctl<QSpinBox>(window, "seInterval")->setValue(1);
 
     prompt.MessageAnswers.enqueue(QMessageBox::Ok);
-    window.ToggleRun();
-    QVERIFY(window.RunActive());
+    window.Session().ToggleRun();
+    QVERIFY(window.Session().RunActive());
     QCOMPARE(prompt.Calls.size(), 1);
     QCOMPARE(prompt.Calls[0].Icon, TMsgIcon::Warning);
     QVERIFY(prompt.Calls[0].Text.startsWith(
@@ -59,20 +60,20 @@ private slots:
 
     // The timer still ticks and the duration still grows.
     clock.Set(clock.Now().addSecs(5));
-    QTRY_COMPARE_WITH_TIMEOUT(window.edtDuration->text(), QStringLiteral("00:00:05"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Ctl<QLineEdit>(window, "edtDuration")->text(), QStringLiteral("00:00:05"), 10000);
 
-    window.ToggleRun();
-    QVERIFY(!window.RunActive());
+    window.Session().ToggleRun();
+    QVERIFY(!window.Session().RunActive());
     QVERIFY(!window.IdleInhibitor()->Held());
     QTRY_COMPARE(CallsNamed(QStringLiteral("UnInhibit")), 1);
-    QCOMPARE(window.SumArr().size(), 1);
-    QCOMPARE(window.SumArr()[0].Duration, 5);
+    QCOMPARE(window.Session().SumArr().size(), 1);
+    QCOMPARE(window.Session().SumArr()[0].Duration, 5);
 
     // The next start holds it again but says nothing more.
-    window.ToggleRun();
+    window.Session().ToggleRun();
     QCOMPARE(prompt.Calls.size(), 1);
     QTRY_COMPARE(CallsNamed(QStringLiteral("Inhibit")), 2);
-    window.ToggleRun();
+    window.Session().ToggleRun();
     QTRY_COMPARE(CallsNamed(QStringLiteral("UnInhibit")), 2);
   }
 
@@ -86,13 +87,13 @@ private slots:
     };
     deps.Pointer = std::make_unique<TReaching>();
     TMainFormTavlek window(std::move(deps));
-    window.chkStopTime->setChecked(false);
+    Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
     const int before = fSaver.Calls.size();
-    window.ToggleRun();
-    QVERIFY(window.RunActive());
+    window.Session().ToggleRun();
+    QVERIFY(window.Session().RunActive());
     QVERIFY(prompt.Calls.isEmpty());
     QVERIFY(!window.IdleInhibitor());
-    window.ToggleRun();
+    window.Session().ToggleRun();
     QTest::qWait(200);
     QCOMPARE(fSaver.Calls.size(), before);
   }

@@ -7,6 +7,7 @@
 #include "GradientBar.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "MarkerImage.h"
 #include "Random.h"
 #include "RecordingPointer.h"
@@ -113,15 +114,15 @@ class TestGraphPanel : public QObject {
   std::unique_ptr<TMainFormTavlek> w;
   TChangeColor *cc = nullptr;
 
-  TGraphRow &Row(TColor c) {
+  TRowControls Row(TColor c) {
     switch (c) {
-    case clRed: return w->fRedRow;
-    case clGreen: return w->fGreenRow;
-    case clBlue: return w->fBlueRow;
-    default: return w->fSizeRow;
+    case clRed: return RowView(*w, "Red");
+    case clGreen: return RowView(*w, "Green");
+    case clBlue: return RowView(*w, "Blue");
+    default: return RowView(*w, "Size");
     }
   }
-  QColor Swatch() const { return static_cast<TColorShape *>(w->shpCurrColor)->BrushColor(); }
+  QColor Swatch() const { return static_cast<TColorShape *>(Ctl<QFrame>(*w, "shpCurrColor"))->BrushColor(); }
 
   static void AddRowColumn() { QTest::addColumn<TColor>("row"); }
 
@@ -129,10 +130,10 @@ class TestGraphPanel : public QObject {
   // row is placed by hand at the same places, since SetColorControls leaves it alone.
   void Show(TColor row, int from, int to, int value) {
     SetRow(*cc, row, from, to, value);
-    w->SetColorControls(true);
+    w->Graph().SetColorControls(true);
     if (row == clBlack) {
-      TGraphRow &r = Row(row);
-      const double f = w->TavlekFactor();
+      TRowControls r = Row(row);
+      const double f = w->Graph().TavlekFactor();
       r.imgFrom->move(RoundHalfEven(from * f), 0);
       r.imgTo->move(12 + RoundHalfEven(to * f), 0);
       r.shpIndicator->move(12 + RoundHalfEven(value * f), 4);
@@ -153,9 +154,9 @@ private slots:
     w = std::make_unique<TMainFormTavlek>(std::move(deps));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->mniDemoGraph->trigger(); // the graph mode shows the panel
-    QVERIFY(w->pnlGraph->isVisible());
-    cc = w->ChangeColor();
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger(); // the graph mode shows the panel
+    QVERIFY(Ctl<QFrame>(*w, "pnlGraph")->isVisible());
+    cc = w->Graph().ChangeColor();
   }
   void cleanup() {
     w.reset();
@@ -185,7 +186,7 @@ private slots:
     QFETCH(QColor, barEnd);
     QFETCH(QString, rangeHint);
     QFETCH(QString, positionHint);
-    TGraphRow &r = Row(row);
+    TRowControls r = Row(row);
 
     // Every control is found by its name, as the run control finds them.
     auto named = [&](const char *prefix, const char *suffix) {
@@ -247,44 +248,44 @@ private slots:
   }
 
   void panelControls() {
-    QCOMPARE(w->pnlGraph->geometry(), QRect(8, 48, 613, 121));
-    QCOMPARE(w->pnlGraph->parentWidget(), static_cast<QWidget *>(w->ImgMain));
-    QCOMPARE(w->TavlekFactor(), 225.0f / 255.0f);
-    QCOMPARE(w->TavlekWidth(), 11);
-    QCOMPARE(w->PanelWidth(), 613);
-    QCOMPARE(w->lblColors->text(), QStringLiteral("Color changes:"));
-    QCOMPARE(w->lblColors->pos(), QPoint(17, 1));
-    QCOMPARE(w->lblCurrentColor->text(), QStringLiteral("Current Color:"));
-    QCOMPARE(w->lblCurrentColor->pos(), QPoint(475, 1));
-    QCOMPARE(w->shpCurrColor->geometry(), QRect(475, 16, 79, 35));
-    QCOMPARE(w->shpCurrColor->toolTip(), QStringLiteral("Click to popup"));
+    QCOMPARE(Ctl<QFrame>(*w, "pnlGraph")->geometry(), QRect(8, 48, 613, 121));
+    QCOMPARE(Ctl<QFrame>(*w, "pnlGraph")->parentWidget(), static_cast<QWidget *>(w->Image()));
+    QCOMPARE(w->Graph().TavlekFactor(), 225.0f / 255.0f);
+    QCOMPARE(w->Graph().TavlekWidth(), 11);
+    QCOMPARE(w->Graph().PanelWidth(), 613);
+    QCOMPARE(Ctl<QLabel>(*w, "lblColors")->text(), QStringLiteral("Color changes:"));
+    QCOMPARE(Ctl<QLabel>(*w, "lblColors")->pos(), QPoint(17, 1));
+    QCOMPARE(Ctl<QLabel>(*w, "lblCurrentColor")->text(), QStringLiteral("Current Color:"));
+    QCOMPARE(Ctl<QLabel>(*w, "lblCurrentColor")->pos(), QPoint(475, 1));
+    QCOMPARE(Ctl<QFrame>(*w, "shpCurrColor")->geometry(), QRect(475, 16, 79, 35));
+    QCOMPARE(Ctl<QFrame>(*w, "shpCurrColor")->toolTip(), QStringLiteral("Click to popup"));
     QCOMPARE(Swatch(), TColorToQColor(cc->CurrentColor()));
-    QCOMPARE(w->btnRandomColor->geometry(), QRect(556, 4, 35, 58));
-    QCOMPARE(w->btnRandomColor->toolTip(), QStringLiteral("Random color"));
-    QCOMPARE(w->lblShape->text(), QStringLiteral("Shape:"));
-    QCOMPARE(w->lblShape->pos(), QPoint(475, 54));
-    QCOMPARE(w->cbShape->geometry(), QRect(475, 69, 118, 21));
+    QCOMPARE(Ctl<QToolButton>(*w, "btnRandomColor")->geometry(), QRect(556, 4, 35, 58));
+    QCOMPARE(Ctl<QToolButton>(*w, "btnRandomColor")->toolTip(), QStringLiteral("Random color"));
+    QCOMPARE(Ctl<QLabel>(*w, "lblShape")->text(), QStringLiteral("Shape:"));
+    QCOMPARE(Ctl<QLabel>(*w, "lblShape")->pos(), QPoint(475, 54));
+    QCOMPARE(Ctl<QComboBox>(*w, "cbShape")->geometry(), QRect(475, 69, 118, 21));
     const QStringList shapes{"Fill Circle", "Circle",          "Fill Rect", "Rect",
                              "Fill Round Rect", "Round Rect", "Random"};
     QStringList items;
-    for (int i = 0; i < w->cbShape->count(); ++i)
-      items << w->cbShape->itemText(i);
+    for (int i = 0; i < Ctl<QComboBox>(*w, "cbShape")->count(); ++i)
+      items << Ctl<QComboBox>(*w, "cbShape")->itemText(i);
     QCOMPARE(items, shapes);
-    QCOMPARE(w->cbShape->currentIndex(), -1);
-    QCOMPARE(w->chkRandomPen->text(), QStringLiteral("Random Pen"));
-    QCOMPARE(w->chkRandomPen->pos(), QPoint(475, 92));
-    QVERIFY(!w->chkRandomPen->isChecked());
-    QCOMPARE(w->imgGraphRight->geometry().size(), QSize(11, 24));
-    QCOMPARE(w->imgGraphRight->x(), 602);
-    QVERIFY(w->imgGraphLeft->isHidden());
-    QVERIFY(!w->imgGraphRight->isHidden());
-    QCOMPARE(w->miDialogColor->text(), QStringLiteral("Color from dialog"));
-    QCOMPARE(w->miCanvasColor->text(), QStringLiteral("Color to canvas"));
+    QCOMPARE(Ctl<QComboBox>(*w, "cbShape")->currentIndex(), -1);
+    QCOMPARE(Ctl<QCheckBox>(*w, "chkRandomPen")->text(), QStringLiteral("Random Pen"));
+    QCOMPARE(Ctl<QCheckBox>(*w, "chkRandomPen")->pos(), QPoint(475, 92));
+    QVERIFY(!Ctl<QCheckBox>(*w, "chkRandomPen")->isChecked());
+    QCOMPARE(Ctl<QLabel>(*w, "imgGraphRight")->geometry().size(), QSize(11, 24));
+    QCOMPARE(Ctl<QLabel>(*w, "imgGraphRight")->x(), 602);
+    QVERIFY(Ctl<QLabel>(*w, "imgGraphLeft")->isHidden());
+    QVERIFY(!Ctl<QLabel>(*w, "imgGraphRight")->isHidden());
+    QCOMPARE(Ctl<QAction>(*w, "miDialogColor")->text(), QStringLiteral("Color from dialog"));
+    QCOMPARE(Ctl<QAction>(*w, "miCanvasColor")->text(), QStringLiteral("Color to canvas"));
   }
 
   // The button's picture has its own disabled image.
   void randomColorPicture() {
-    const QIcon icon = w->btnRandomColor->icon();
+    const QIcon icon = Ctl<QToolButton>(*w, "btnRandomColor")->icon();
     const QImage normal = icon.pixmap(QSize(28, 28), QIcon::Normal).toImage();
     const QImage disabled = icon.pixmap(QSize(28, 28), QIcon::Disabled).toImage();
     QVERIFY(!normal.isNull());
@@ -320,7 +321,7 @@ private slots:
     QFETCH(int, indicator);
     QFETCH(int, position);
     SetRow(*cc, row, 0, 255, value);
-    w->SetColorControls(false);
+    w->Graph().SetColorControls(false);
     QCOMPARE(Row(row).shpIndicator->x(), indicator);
     QCOMPARE(Row(row).imgPosition->x(), position);
     QCOMPARE(Row(row).lblPosition->text(), QString::number(value));
@@ -347,8 +348,8 @@ private slots:
     QFETCH(int, toLeft);
     QFETCH(QString, label);
     SetRow(*cc, row, from, to, (from + to) / 2);
-    w->SetColorControls(true);
-    TGraphRow &r = Row(row);
+    w->Graph().SetColorControls(true);
+    TRowControls r = Row(row);
     QCOMPARE(r.imgFrom->x(), fromLeft);
     QCOMPARE(r.imgTo->x(), toLeft);
     QCOMPARE(r.lblRange->text(), label);
@@ -360,12 +361,12 @@ private slots:
   // A value far outside its range is shown at the range's end; the value itself stays.
   void valueOutsideRangeShownAtEnd() {
     SetRow(*cc, clRed, 200, 255, 10);
-    w->SetColorControls(true);
-    QCOMPARE(w->fRedRow.imgFrom->x(), 176);
-    QCOMPARE(w->fRedRow.shpIndicator->x(), 177);
-    QCOMPARE(w->fRedRow.imgPosition->x(), 166);
+    w->Graph().SetColorControls(true);
+    QCOMPARE(RowView(*w, "Red").imgFrom->x(), 176);
+    QCOMPARE(RowView(*w, "Red").shpIndicator->x(), 177);
+    QCOMPARE(RowView(*w, "Red").imgPosition->x(), 166);
     QCOMPARE(cc->Red(), 10);
-    QCOMPARE(w->fRedRow.lblPosition->text(), QStringLiteral("10"));
+    QCOMPARE(RowView(*w, "Red").lblPosition->text(), QStringLiteral("10"));
   }
 
   // SetColorControls shows the directions and the "Changes" boxes; setting them writes
@@ -373,25 +374,25 @@ private slots:
   void directionsAndBoxesShown() {
     cc->SetGInc(false);
     cc->BlueChange = false;
-    w->SetColorControls(false);
-    QVERIFY(!w->fGreenRow.tglDirection->isChecked());
-    QCOMPARE(w->fGreenRow.tglDirection->StateCaption(), QStringLiteral("Dec"));
-    QVERIFY(w->fBlueRow.chkChange->isChecked()); // only with aExt
-    w->SetColorControls(true);
-    QVERIFY(!w->fBlueRow.chkChange->isChecked());
-    QVERIFY(!w->fBlueRow.tglDirection->isEnabled());
+    w->Graph().SetColorControls(false);
+    QVERIFY(!RowView(*w, "Green").tglDirection->isChecked());
+    QCOMPARE(RowView(*w, "Green").tglDirection->StateCaption(), QStringLiteral("Dec"));
+    QVERIFY(RowView(*w, "Blue").chkChange->isChecked()); // only with aExt
+    w->Graph().SetColorControls(true);
+    QVERIFY(!RowView(*w, "Blue").chkChange->isChecked());
+    QVERIFY(!RowView(*w, "Blue").tglDirection->isEnabled());
     QVERIFY(!cc->GInc());
     QVERIFY(!cc->BlueChange);
     QVERIFY(cc->RInc());
   }
 
   void setColorControlsOnHiddenPanel() {
-    w->mniDemoGraph->trigger();
-    QVERIFY(!w->pnlGraph->isVisible());
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QVERIFY(!Ctl<QFrame>(*w, "pnlGraph")->isVisible());
     SetRow(*cc, clRed, 0, 255, 100);
-    w->SetColorControls(false);
-    QCOMPARE(w->fRedRow.lblPosition->text(), QStringLiteral("100"));
-    QCOMPARE(w->fRedRow.shpIndicator->x(), 100);
+    w->Graph().SetColorControls(false);
+    QCOMPARE(RowView(*w, "Red").lblPosition->text(), QStringLiteral("100"));
+    QCOMPARE(RowView(*w, "Red").shpIndicator->x(), 100);
   }
 
   void fromDrag_data() {
@@ -427,7 +428,7 @@ private slots:
     QFETCH(int, valueAfter);
     QFETCH(int, positionLeft);
     Show(row, row == clBlack ? 1 : 0, 255, value);
-    TGraphRow &r = Row(row);
+    TRowControls r = Row(row);
     Drag(r.imgFrom, dx);
     QCOMPARE(r.imgFrom->x(), left);
     QCOMPARE(FromOf(*cc, row), from);
@@ -443,7 +444,7 @@ private slots:
 
   // Dragged left past the row's edge, the From marker stops at 0.
   void fromDragStopsAtZero() {
-    TGraphRow &r = w->fRedRow;
+    TRowControls r = RowView(*w, "Red");
     Drag(r.imgFrom, 60);
     QCOMPARE(r.imgFrom->x(), 60);
     Drag(r.imgFrom, -200);
@@ -476,7 +477,7 @@ private slots:
     QFETCH(QString, label);
     QFETCH(int, valueAfter);
     Show(row, row == clBlack ? 1 : 0, 255, value);
-    TGraphRow &r = Row(row);
+    TRowControls r = Row(row);
     Drag(r.imgTo, dx);
     QCOMPARE(r.imgTo->x(), left);
     QCOMPARE(ToOf(*cc, row), to);
@@ -504,7 +505,7 @@ private slots:
     QFETCH(int, dx);
     QFETCH(int, left);
     QFETCH(int, value);
-    TGraphRow &r = Row(row);
+    TRowControls r = Row(row);
     Show(row, 50, 200, 100);
     QCOMPARE(r.imgPosition->x(), 89);
     Drag(r.imgPosition, dx);
@@ -522,7 +523,7 @@ private slots:
   // the window's own event routing.
   void dragContinuesOutsideMarker() {
     QWindow *window = w->windowHandle();
-    QWidget *to = w->fRedRow.imgTo;
+    QWidget *to = RowView(*w, "Red").imgTo;
     auto inWindow = [&](QWidget *widget, QPoint p) {
       return window->mapFromGlobal(widget->mapToGlobal(p));
     };
@@ -533,7 +534,7 @@ private slots:
     QTest::mouseRelease(window, Qt::LeftButton, {}, press + QPoint(-100, 30));
     QCOMPARE(to->x(), 141); // its left edge went where the pointer went: 238 + (3 - 100) - 3
     QCOMPARE(cc->RedTo, 147);
-    QCOMPARE(w->fGreenRow.imgTo->x(), 238);
+    QCOMPARE(RowView(*w, "Green").imgTo->x(), 238);
     QCOMPARE(cc->GreenTo, 255);
   }
 
@@ -555,7 +556,7 @@ private slots:
     QFETCH(Qt::MouseButtons, buttons);
     QFETCH(Qt::KeyboardModifiers, mods);
     Show(clRed, 0, 255, 100);
-    TGraphRow &r = w->fRedRow;
+    TRowControls r = RowView(*w, "Red");
     const QString range = r.lblRange->text();
     for (QWidget *marker : {static_cast<QWidget *>(r.imgFrom), static_cast<QWidget *>(r.imgTo),
                             static_cast<QWidget *>(r.imgPosition)}) {
@@ -577,17 +578,17 @@ private slots:
   // During a run the markers are disabled: a disabled marker takes no drag.
   void disabledMarkerTakesNoDrag() {
     Show(clBlue, 0, 255, 100);
-    w->fBlueRow.imgFrom->setEnabled(false);
-    w->fBlueRow.imgPosition->setEnabled(false);
+    RowView(*w, "Blue").imgFrom->setEnabled(false);
+    RowView(*w, "Blue").imgPosition->setEnabled(false);
     QTest::mousePress(w->windowHandle(), Qt::LeftButton, {},
                       w->windowHandle()->mapFromGlobal(
-                          w->fBlueRow.imgPosition->mapToGlobal(QPoint(11, 5))));
+                          RowView(*w, "Blue").imgPosition->mapToGlobal(QPoint(11, 5))));
     QTest::mouseMove(w->windowHandle(), w->windowHandle()->mapFromGlobal(
-                                            w->fBlueRow.imgPosition->mapToGlobal(QPoint(60, 5))));
+                                            RowView(*w, "Blue").imgPosition->mapToGlobal(QPoint(60, 5))));
     QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {},
                         w->windowHandle()->mapFromGlobal(
-                            w->fBlueRow.imgPosition->mapToGlobal(QPoint(60, 5))));
-    QCOMPARE(w->fBlueRow.imgPosition->x(), 89);
+                            RowView(*w, "Blue").imgPosition->mapToGlobal(QPoint(60, 5))));
+    QCOMPARE(RowView(*w, "Blue").imgPosition->x(), 89);
     QCOMPARE(cc->Blue(), 100);
   }
 
@@ -603,7 +604,7 @@ private slots:
   void bareSizeRowDoesNotDrag() {
     QFETCH(QPoint, press);
     QFETCH(bool, disableFrom);
-    TGraphRow &r = w->fSizeRow;
+    TRowControls r = RowView(*w, "Size");
     r.imgFrom->setEnabled(!disableFrom);
     QWindow *window = w->windowHandle();
     auto at = [&](QPoint p) { return window->mapFromGlobal(r.pnlRange->mapToGlobal(p)); };
@@ -628,7 +629,7 @@ private slots:
     QFETCH(TColor, row);
     QFETCH(QString, label);
     QFETCH(int, from);
-    TGraphRow &r = Row(row);
+    TRowControls r = Row(row);
     Show(row, 50, 200, 120);
     Drag(r.imgFrom, 40);
     Drag(r.imgTo, -40);
@@ -653,7 +654,7 @@ private slots:
   }
   void changesBox() {
     QFETCH(TColor, row);
-    TGraphRow &r = Row(row);
+    TRowControls r = Row(row);
     Drag(r.imgFrom, 40);
     const QString range = r.lblRange->text();
     QTest::mouseClick(r.chkChange, Qt::LeftButton);
@@ -708,8 +709,8 @@ private slots:
     cc->SizeTo = 99;
     cc->SetSize(42);
     cc->SizeChange = true;
-    const QString sizeRange = w->fSizeRow.lblRange->text();
-    QTest::mouseClick(w->btnRandomColor, Qt::LeftButton);
+    const QString sizeRange = RowView(*w, "Size").lblRange->text();
+    QTest::mouseClick(Ctl<QToolButton>(*w, "btnRandomColor"), Qt::LeftButton);
 
     // The same draws on a second object tell what the button drew.
     TChangeColor expected;
@@ -718,48 +719,48 @@ private slots:
     QCOMPARE(cc->Green(), expected.Green());
     QCOMPARE(cc->BInc(), expected.BInc());
     for (TColor row : {clRed, clGreen, clBlue}) {
-      TGraphRow &r = Row(row);
+      TRowControls r = Row(row);
       QCOMPARE(r.lblRange->text(),
                QStringLiteral("%1 : %2").arg(FromOf(*cc, row)).arg(ToOf(*cc, row)));
       QVERIFY(!r.lblRange->text().startsWith(QLatin1Char(' ')));
       QCOMPARE(r.tglDirection->isChecked(), IncOf(*cc, row));
       QCOMPARE(r.chkChange->isChecked(), ChangeOf(*cc, row));
       QCOMPARE(r.lblPosition->text(), QString::number(ValueOf(*cc, row)));
-      QCOMPARE(r.imgFrom->x(), qRound(FromOf(*cc, row) * w->TavlekFactor()));
+      QCOMPARE(r.imgFrom->x(), qRound(FromOf(*cc, row) * w->Graph().TavlekFactor()));
     }
     QCOMPARE(Swatch(), TColorToQColor(cc->CurrentColor()));
     // The size row is untouched.
     QCOMPARE(cc->SizeFrom, 5);
     QCOMPARE(cc->SizeTo, 99);
     QCOMPARE(cc->Size(), 42);
-    QCOMPARE(w->fSizeRow.lblRange->text(), sizeRange);
+    QCOMPARE(RowView(*w, "Size").lblRange->text(), sizeRange);
   }
 
   void dialogColor() {
     SetRow(*cc, clRed, 0, 255, 5);
     SetRow(*cc, clGreen, 50, 200, 60);
     SetRow(*cc, clBlue, 0, 100, 70);
-    w->SetColorControls(true);
-    QCOMPARE(w->fGreenRow.imgFrom->x(), 44);
+    w->Graph().SetColorControls(true);
+    QCOMPARE(RowView(*w, "Green").imgFrom->x(), 44);
     const QColor before = Swatch();
     fPrompt.ColorAnswers.enqueue(QColor(10, 20, 30));
-    w->miDialogColor->trigger();
+    Ctl<QAction>(*w, "miDialogColor")->trigger();
     QCOMPARE(fPrompt.Calls.size(), 1);
     QCOMPARE(fPrompt.Calls[0].Kind, QStringLiteral("ChooseColor"));
     QCOMPARE(Swatch(), QColor(10, 20, 30));
     QCOMPARE(cc->Green(), 20);
     QCOMPARE(cc->GreenFrom, 20); // widened down to the colour
     QCOMPARE(cc->GreenTo, 200);
-    QCOMPARE(w->fGreenRow.imgFrom->x(), 18);
-    QCOMPARE(w->fGreenRow.lblRange->text(), QStringLiteral("20 : 200"));
-    QCOMPARE(w->fGreenRow.lblPosition->text(), QStringLiteral("20"));
+    QCOMPARE(RowView(*w, "Green").imgFrom->x(), 18);
+    QCOMPARE(RowView(*w, "Green").lblRange->text(), QStringLiteral("20 : 200"));
+    QCOMPARE(RowView(*w, "Green").lblPosition->text(), QStringLiteral("20"));
     QCOMPARE(cc->Red(), 10);
     QCOMPARE(cc->Blue(), 30);
     QVERIFY(before != Swatch());
 
     // Cancelled: nothing changes.
     fPrompt.ColorAnswers.enqueue(std::nullopt);
-    w->miDialogColor->trigger();
+    Ctl<QAction>(*w, "miDialogColor")->trigger();
     QCOMPARE(Swatch(), QColor(10, 20, 30));
     QCOMPARE(cc->GreenFrom, 20);
   }
@@ -772,30 +773,30 @@ private slots:
   }
   void swatchPopsUpMenu() {
     QFETCH(Qt::MouseButton, button);
-    QVERIFY(!w->pmColorShape->isVisible());
-    QTest::mousePress(w->shpCurrColor, button);
-    QTRY_VERIFY(w->pmColorShape->isVisible());
-    w->pmColorShape->close();
-    QTest::mouseRelease(w->shpCurrColor, button);
+    QVERIFY(!Ctl<QMenu>(*w, "pmColorShape")->isVisible());
+    QTest::mousePress(Ctl<QFrame>(*w, "shpCurrColor"), button);
+    QTRY_VERIFY(Ctl<QMenu>(*w, "pmColorShape")->isVisible());
+    Ctl<QMenu>(*w, "pmColorShape")->close();
+    QTest::mouseRelease(Ctl<QFrame>(*w, "shpCurrColor"), button);
   }
 
   void colorToCanvas() {
-    QImage &picture = w->ImgMain->Picture();
+    QImage &picture = w->Image()->Picture();
     // Make the window smaller: the picture keeps its larger size and is covered whole.
     w->resize(w->width() + 80, w->height() + 40);
-    QTRY_VERIFY(picture.width() >= w->ImgMain->width());
+    QTRY_VERIFY(picture.width() >= w->Image()->width());
     w->resize(w->width() - 80, w->height() - 40);
-    QTRY_VERIFY(picture.width() > w->ImgMain->width());
+    QTRY_VERIFY(picture.width() > w->Image()->width());
     picture.fill(Qt::white);
     picture.setPixelColor(3, 3, Qt::black);
 
     SetRow(*cc, clRed, 0, 255, 200);
     SetRow(*cc, clGreen, 0, 255, 100);
     SetRow(*cc, clBlue, 0, 255, 7);
-    w->SetColorControls(false);
-    w->miCanvasColor->trigger();
+    w->Graph().SetColorControls(false);
+    Ctl<QAction>(*w, "miCanvasColor")->trigger();
     const QColor expected(200, 100, 7);
-    QVERIFY(picture.width() >= w->ImgMain->width() && picture.height() >= w->ImgMain->height());
+    QVERIFY(picture.width() >= w->Image()->width() && picture.height() >= w->Image()->height());
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)
         if (picture.pixelColor(x, y) != expected)
@@ -813,7 +814,7 @@ private slots:
     source.SetRInc(false); source.SetGInc(true); source.SetBInc(false); source.SetSInc(false);
     source.SetRed(11); source.SetGreen(22); source.SetBlue(33); source.SetSize(44);
     source.SetCurrentColor(0x123456); // copied as it is, not recomposed
-    w->CopyChangeColor(&source, cc);
+    w->Graph().CopyChangeColor(&source, cc);
     QCOMPARE(cc->RedFrom, 1); QCOMPARE(cc->GreenFrom, 2); QCOMPARE(cc->BlueFrom, 3);
     QCOMPARE(cc->SizeFrom, 4);
     QCOMPARE(cc->RedTo, 201); QCOMPARE(cc->GreenTo, 202); QCOMPARE(cc->BlueTo, 203);
@@ -825,7 +826,7 @@ private slots:
     QCOMPARE(cc->Size(), 44);
     QCOMPARE(cc->CurrentColor(), 0x123456);
 
-    w->CopyChangeColor(cc, cc);
+    w->Graph().CopyChangeColor(cc, cc);
     QCOMPARE(cc->Red(), 11);
     QCOMPARE(cc->SizeTo, 204);
     QCOMPARE(cc->CurrentColor(), 0x123456);
@@ -833,96 +834,98 @@ private slots:
 
   void demoGraph() {
     // init turned the mode on; off again hides the panel.
-    QVERIFY(w->GraphDemo());
-    QVERIFY(w->mniDemoGraph->isChecked());
-    w->mniDemoGraph->trigger();
-    QVERIFY(!w->GraphDemo());
-    QVERIFY(!w->mniDemoGraph->isChecked());
-    QVERIFY(!w->pnlGraph->isVisible());
+    QVERIFY(w->Graph().GraphDemo());
+    QVERIFY(Ctl<QAction>(*w, "mniDemoGraph")->isChecked());
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QVERIFY(!w->Graph().GraphDemo());
+    QVERIFY(!Ctl<QAction>(*w, "mniDemoGraph")->isChecked());
+    QVERIFY(!Ctl<QFrame>(*w, "pnlGraph")->isVisible());
 
     // With "Hide Controls" checked the mode and its mark are set but no panel shows.
-    w->mniHideControls->setChecked(true);
-    w->mniDemoGraph->trigger();
-    QVERIFY(w->GraphDemo());
-    QVERIFY(w->mniDemoGraph->isChecked());
-    QVERIFY(!w->pnlGraph->isVisible());
-    w->mniDemoGraph->trigger();
-    QVERIFY(!w->GraphDemo());
+    Ctl<QAction>(*w, "mniHideControls")->setChecked(true);
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QVERIFY(w->Graph().GraphDemo());
+    QVERIFY(Ctl<QAction>(*w, "mniDemoGraph")->isChecked());
+    QVERIFY(!Ctl<QFrame>(*w, "pnlGraph")->isVisible());
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QVERIFY(!w->Graph().GraphDemo());
 
     // A collapsed panel comes back collapsed.
-    w->mniHideControls->setChecked(false);
-    w->imgGraphLeft->show();
-    w->imgGraphRight->hide();
-    w->pnlGraph->resize(400, w->pnlGraph->height());
-    w->mniDemoGraph->trigger();
-    QVERIFY(w->pnlGraph->isVisible());
-    QCOMPARE(w->pnlGraph->width(), 13);
-    QVERIFY(w->imgGraphLeft->isVisible());
-    QVERIFY(w->imgGraphRight->isHidden());
+    Ctl<QAction>(*w, "mniHideControls")->setChecked(false);
+    Ctl<QLabel>(*w, "imgGraphLeft")->show();
+    Ctl<QLabel>(*w, "imgGraphRight")->hide();
+    Ctl<QFrame>(*w, "pnlGraph")->resize(400, Ctl<QFrame>(*w, "pnlGraph")->height());
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QVERIFY(Ctl<QFrame>(*w, "pnlGraph")->isVisible());
+    QCOMPARE(Ctl<QFrame>(*w, "pnlGraph")->width(), 13);
+    QVERIFY(Ctl<QLabel>(*w, "imgGraphLeft")->isVisible());
+    QVERIFY(Ctl<QLabel>(*w, "imgGraphRight")->isHidden());
   }
 
   // During a run the range controls are disabled and the panel follows the pen after
   // each move; the range labels, swatch, shape list and "Random Pen" stay usable.
   void runDisablesRangeControlsAndShowsPen() {
-    w->chkStopTime->setChecked(false);
-    w->cbShape->setCurrentIndex(0);
+    Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(*w, "cbShape")->setCurrentIndex(0);
     Show(clRed, 0, 255, 100);
-    Drag(w->fGreenRow.imgFrom, 30);
-    w->ToggleRun();
-    QVERIFY(w->RunActive());
+    Drag(RowView(*w, "Green").imgFrom, 30);
+    w->Session().ToggleRun();
+    QVERIFY(w->Session().RunActive());
 
     QList<QWidget *> disabled;
-    for (TGraphRow *r : {&w->fRedRow, &w->fGreenRow, &w->fBlueRow, &w->fSizeRow})
-      disabled << r->chkChange << r->tglDirection << r->imgFrom << r->imgPosition << r->imgTo;
-    disabled << w->btnRandomColor;
+    for (const char *name : {"Red", "Green", "Blue", "Size"}) {
+      const TRowControls r = RowView(*w, name);
+      disabled << r.chkChange << r.tglDirection << r.imgFrom << r.imgPosition << r.imgTo;
+    }
+    disabled << Ctl<QToolButton>(*w, "btnRandomColor");
     QCOMPARE(disabled.size(), 21);
     for (QWidget *c : disabled)
       QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
-    for (QWidget *c : {static_cast<QWidget *>(w->fRedRow.lblRange), static_cast<QWidget *>(w->shpCurrColor),
-                       static_cast<QWidget *>(w->cbShape), static_cast<QWidget *>(w->chkRandomPen)})
+    for (QWidget *c : {static_cast<QWidget *>(RowView(*w, "Red").lblRange), static_cast<QWidget *>(Ctl<QFrame>(*w, "shpCurrColor")),
+                       static_cast<QWidget *>(Ctl<QComboBox>(*w, "cbShape")), static_cast<QWidget *>(Ctl<QCheckBox>(*w, "chkRandomPen"))})
       QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
 
     // A range-label click still works during a run.
-    QTest::mouseClick(w->fGreenRow.lblRange, Qt::LeftButton);
-    QCOMPARE(w->fGreenRow.lblRange->text(), QStringLiteral("0 : 255"));
+    QTest::mouseClick(RowView(*w, "Green").lblRange, Qt::LeftButton);
+    QCOMPARE(RowView(*w, "Green").lblRange->text(), QStringLiteral("0 : 255"));
     QCOMPARE(cc->GreenFrom, 0);
 
     // One move in graph mode: the colour object steps per point, the panel shows it after.
-    w->tmrSetPosTimer();
-    QTRY_VERIFY(!w->ThreadRunning());
+    w->Session().tmrSetPosTimer();
+    QTRY_VERIFY(!w->Mover().ThreadRunning());
     const int red = cc->Red();
-    QCOMPARE(w->fRedRow.lblPosition->text(), QString::number(red));
-    QCOMPARE(w->fRedRow.shpIndicator->x(), 12 + RoundHalfEven(red * double(w->TavlekFactor())));
-    QCOMPARE(w->fRedRow.imgPosition->toolTip(), QString::number(red));
+    QCOMPARE(RowView(*w, "Red").lblPosition->text(), QString::number(red));
+    QCOMPARE(RowView(*w, "Red").shpIndicator->x(), 12 + RoundHalfEven(red * double(w->Graph().TavlekFactor())));
+    QCOMPARE(RowView(*w, "Red").imgPosition->toolTip(), QString::number(red));
     QCOMPARE(Swatch(), TColorToQColor(cc->CurrentColor()));
 
-    w->ToggleRun();
-    QVERIFY(!w->RunActive());
+    w->Session().ToggleRun();
+    QVERIFY(!w->Session().RunActive());
     for (QWidget *c : disabled)
       QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
   }
 
   // After a run, a row whose "Changes" box is unchecked keeps its switch disabled.
   void switchFollowsBoxAfterRun() {
-    w->chkStopTime->setChecked(false);
-    QTest::mouseClick(w->fBlueRow.chkChange, Qt::LeftButton);
-    QVERIFY(!w->fBlueRow.tglDirection->isEnabled());
-    w->ToggleRun();
-    w->ToggleRun();
-    QVERIFY(!w->RunActive());
-    QVERIFY(w->fBlueRow.chkChange->isEnabled());
-    QVERIFY(!w->fBlueRow.tglDirection->isEnabled());
-    QVERIFY(!w->fBlueRow.lblRange->isEnabled());
-    QVERIFY(w->fRedRow.tglDirection->isEnabled());
-    QVERIFY(w->fSizeRow.tglDirection->isEnabled());
-    QTest::mouseClick(w->fBlueRow.chkChange, Qt::LeftButton);
-    QVERIFY(w->fBlueRow.tglDirection->isEnabled());
+    Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
+    QTest::mouseClick(RowView(*w, "Blue").chkChange, Qt::LeftButton);
+    QVERIFY(!RowView(*w, "Blue").tglDirection->isEnabled());
+    w->Session().ToggleRun();
+    w->Session().ToggleRun();
+    QVERIFY(!w->Session().RunActive());
+    QVERIFY(RowView(*w, "Blue").chkChange->isEnabled());
+    QVERIFY(!RowView(*w, "Blue").tglDirection->isEnabled());
+    QVERIFY(!RowView(*w, "Blue").lblRange->isEnabled());
+    QVERIFY(RowView(*w, "Red").tglDirection->isEnabled());
+    QVERIFY(RowView(*w, "Size").tglDirection->isEnabled());
+    QTest::mouseClick(RowView(*w, "Blue").chkChange, Qt::LeftButton);
+    QVERIFY(RowView(*w, "Blue").tglDirection->isEnabled());
     QVERIFY(cc->BlueChange);
   }
 
   void demoGraphShortcut() {
-    QCOMPARE(w->mniDemoGraph->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
-    QVERIFY(w->mniDemoGraph->isCheckable());
+    QCOMPARE(Ctl<QAction>(*w, "mniDemoGraph")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    QVERIFY(Ctl<QAction>(*w, "mniDemoGraph")->isCheckable());
   }
 };
 

@@ -5,6 +5,7 @@
 // is set (to look at), else into a temporary folder.
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "GradientBar.h"
 #include "MarkerImage.h"
 #include "RecordingPointer.h"
@@ -48,17 +49,17 @@ private slots:
     w->raise();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->mniDemoGraph->trigger();
-    QVERIFY(w->pnlGraph->isVisible());
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QVERIFY(Ctl<QFrame>(*w, "pnlGraph")->isVisible());
 
-    TChangeColor *cc = w->ChangeColor();
+    TChangeColor *cc = w->Graph().ChangeColor();
     cc->RedFrom = 0; cc->RedTo = 255; cc->SetRed(100);
     cc->GreenFrom = 30; cc->GreenTo = 200; cc->SetGreen(150);
     cc->BlueFrom = 17; cc->BlueTo = 203; cc->SetBlue(60);
     cc->SetBInc(false);
     cc->GreenChange = false;
     cc->SetCurrenColor();
-    w->SetColorControls(true);
+    w->Graph().SetColorControls(true);
     QTest::qWait(300); // let the window manager place and paint the window
   }
   void cleanupTestCase() { w.reset(); }
@@ -77,23 +78,23 @@ private slots:
       return screen.pixelColor(Global(widget, local) * ratio);
     };
     // The swatch shows the current colour (100, 150, 60).
-    QCOMPARE(pixel(w->shpCurrColor, QPoint(40, 17)), QColor(100, 150, 60));
+    QCOMPARE(pixel(Ctl<QFrame>(*w, "shpCurrColor"), QPoint(40, 17)), QColor(100, 150, 60));
     // Bars run from black to their colour; the size bar ends white.
-    TGradientBar *red = w->fRedRow.Gradient;
+    TGradientBar *red = RowView(*w, "Red").Gradient;
     QVERIFY(pixel(red, QPoint(0, 2)).red() < 8);
     QVERIFY(pixel(red, QPoint(224, 2)).red() > 245);
-    QVERIFY(pixel(w->fGreenRow.Gradient, QPoint(224, 2)).green() > 120);
-    QVERIFY(pixel(w->fBlueRow.Gradient, QPoint(224, 2)).blue() > 245);
-    QVERIFY(pixel(w->fSizeRow.Gradient, QPoint(224, 2)).lightness() > 245);
+    QVERIFY(pixel(RowView(*w, "Green").Gradient, QPoint(224, 2)).green() > 120);
+    QVERIFY(pixel(RowView(*w, "Blue").Gradient, QPoint(224, 2)).blue() > 245);
+    QVERIFY(pixel(RowView(*w, "Size").Gradient, QPoint(224, 2)).lightness() > 245);
     // The red indicator line stands white at 100 on a dark red bar.
-    QCOMPARE(w->fRedRow.shpIndicator->x(), 100);
-    QCOMPARE(pixel(w->fRedRow.pnlRange, QPoint(100, 6)), QColor(Qt::white));
-    QVERIFY(pixel(w->fRedRow.pnlRange, QPoint(102, 6)).green() < 20);
+    QCOMPARE(RowView(*w, "Red").shpIndicator->x(), 100);
+    QCOMPARE(pixel(RowView(*w, "Red").pnlRange, QPoint(100, 6)), QColor(Qt::white));
+    QVERIFY(pixel(RowView(*w, "Red").pnlRange, QPoint(102, 6)).green() < 20);
     // Range labels and markers placed from the colour object.
-    QCOMPARE(w->fBlueRow.lblRange->text(), QStringLiteral("17 : 203"));
-    QCOMPARE(w->fBlueRow.imgFrom->x(), 15);
-    QCOMPARE(w->fBlueRow.imgTo->x(), 191);
-    QVERIFY(pixel(w->fBlueRow.imgFrom, QPoint(10, 1)).lightness() < 80); // the marker's post
+    QCOMPARE(RowView(*w, "Blue").lblRange->text(), QStringLiteral("17 : 203"));
+    QCOMPARE(RowView(*w, "Blue").imgFrom->x(), 15);
+    QCOMPARE(RowView(*w, "Blue").imgTo->x(), 191);
+    QVERIFY(pixel(RowView(*w, "Blue").imgFrom, QPoint(10, 1)).lightness() < 80); // the marker's post
   }
 
   // Range and value labels are drawn in their row's colour: red, green, blue, black.
@@ -108,10 +109,11 @@ private slots:
   void labelsInTheirRowColour() {
     QFETCH(int, row);
     QFETCH(QColor, colour);
-    const TGraphRow *rows[] = {&w->fRedRow, &w->fGreenRow, &w->fBlueRow, &w->fSizeRow};
+    const char *const names[] = {"Red", "Green", "Blue", "Size"};
+    const TRowControls picked = RowView(*w, names[row]);
     const QImage screen = GrabScreen();
     const qreal ratio = screen.devicePixelRatio();
-    for (QLabel *label : {rows[row]->lblRange, rows[row]->lblPosition}) {
+    for (QLabel *label : {picked.lblRange, picked.lblPosition}) {
       if (!label->isEnabled())
         continue; // a row without changes greys its range label
       // The text's pixels (darker than the light button face) are told apart by hue: a
@@ -152,7 +154,7 @@ private slots:
   // The real pointer presses the red Position marker, leaves it far below and to the
   // right, and lets go: the marker's left edge follows the pointer.
   void realPointerDrag() {
-    QWidget *marker = w->fRedRow.imgPosition;
+    QWidget *marker = RowView(*w, "Red").imgPosition;
     QCOMPARE(marker->x(), 89);
     const QPoint start = Global(marker, QPoint(11, 5));
     fRealPointer->SetCursorPos(start.x(), start.y());
@@ -164,9 +166,9 @@ private slots:
     QTest::qWait(100);
     fRealPointer->mouse_event(MOUSEEVENTF_LEFTUP);
     QTRY_COMPARE(marker->x(), 89 + 51);
-    QCOMPARE(w->fRedRow.shpIndicator->x(), 89 + 51 + 11);
-    QCOMPARE(w->ChangeColor()->Red(), 159);
-    QCOMPARE(w->fRedRow.lblPosition->text(), QStringLiteral("159"));
+    QCOMPARE(RowView(*w, "Red").shpIndicator->x(), 89 + 51 + 11);
+    QCOMPARE(w->Graph().ChangeColor()->Red(), 159);
+    QCOMPARE(RowView(*w, "Red").lblPosition->text(), QStringLiteral("159"));
   }
 };
 

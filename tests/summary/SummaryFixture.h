@@ -6,6 +6,7 @@
 #include "DBMod.h"
 #include "FakeClock.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "SumForm.h"

@@ -32,7 +32,7 @@ private slots:
     TDataHome home;
     auto main = MakeMainWindow(&fPrompt, &fClock);
     const QDateTime start(QDate(2024, 3, 4), QTime(8, 0));
-    main->SumArrRef() = {{start, start.addSecs(90000), 3, 90000, 0},
+    main->Session().SumArrRef() = {{start, start.addSecs(90000), 3, 90000, 0},
                          {start.addSecs(3600), start.addSecs(7200), 4, 3600, 0}};
     QByteArray pasted;
     QString shown;

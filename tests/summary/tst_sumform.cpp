@@ -122,11 +122,11 @@ private slots:
       QCOMPARE(form.pmDeleteSelected->text(), QStringLiteral("&Delete selected from Data Base"));
     }));
     QVERIFY(fPrompt.Calls.isEmpty());
-    QVERIFY(fMain->SumArr().isEmpty());
+    QVERIFY(fMain->Session().SumArr().isEmpty());
   }
 
   void opensOnTheSessionRecords() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       QVERIFY(!form.tsMode->isChecked());
       QVERIFY(!form.tsReportMode->isVisible());
@@ -139,7 +139,7 @@ private slots:
       // The window has a copy: what it does before closing is not the main list yet.
       form.Model()->SetRowsChecked(1);
     }));
-    QCOMPARE(Moves(fMain->SumArr()), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(Moves(fMain->Session().SumArr()), (QList<int>{1, 2, 3, 4, 5}));
     // Nothing was stored: the file is made only by the database's first opening.
     QVERIFY(!QFile::exists(fHome->DbFile()));
   }
@@ -259,7 +259,7 @@ private slots:
   void keysClose() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     bool closed = false;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       form.activateWindow();
@@ -272,7 +272,7 @@ private slots:
 
   // The keyboard's menu key opens the grid's menu, which arrows and Return work.
   void popupMenuFromTheKeyboard() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       form.activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -289,7 +289,7 @@ private slots:
   }
 
   void moveAllFive() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
     bool closed = false;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
@@ -305,7 +305,7 @@ private slots:
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB insert"));
     QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Rows added to Data Base: 5 from 5"));
     QCOMPARE(fPrompt.Calls[1].Icon, TMsgIcon::Information);
-    QVERIFY(fMain->SumArr().isEmpty());
+    QVERIFY(fMain->Session().SumArr().isEmpty());
     const TSumArr stored = StoredRuns();
     QCOMPARE(Moves(stored), (QList<int>{1, 2, 3, 4, 5}));
     QCOMPARE(stored[2].Start_time, FiveRuns()[2].Start_time);
@@ -313,7 +313,7 @@ private slots:
   }
 
   void saveButtonMovesToo() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       form.Model()->SetChecked(4, false);
@@ -323,7 +323,7 @@ private slots:
     }));
     QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Rows to add to Data Base: (4)\r\nContinue?"));
     QCOMPARE(Moves(StoredRuns()), (QList<int>{1, 2, 3, 4}));
-    QCOMPARE(Moves(fMain->SumArr()), QList<int>{5});
+    QCOMPARE(Moves(fMain->Session().SumArr()), QList<int>{5});
   }
 
   void deleteTwoOfFive_data() {
@@ -335,7 +335,7 @@ private slots:
   void deleteTwoOfFive() {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QList<int>, left);
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << answer;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       form.pmUnSelectAll->trigger();
@@ -347,12 +347,12 @@ private slots:
     }));
     QCOMPARE(fPrompt.Calls.size(), 1);
     QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Rows to delete: (2)\r\nContinue?"));
-    QCOMPARE(Moves(fMain->SumArr()), left);
+    QCOMPARE(Moves(fMain->Session().SumArr()), left);
     QVERIFY(!QFile::exists(fHome->DbFile()));
   }
 
   void nothingSelected() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       form.pmUnSelectAll->trigger();
@@ -362,12 +362,12 @@ private slots:
     QCOMPARE(fPrompt.Calls[0].Title, QStringLiteral("No data"));
     QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("No selected data!"));
     QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Warning);
-    QCOMPARE(fMain->SumArr().size(), 5);
+    QCOMPARE(fMain->Session().SumArr().size(), 5);
   }
 
   void deleteInDatabaseModeLeavesTheListAlone() {
     StoreRuns({Run(kNow.addSecs(-900), 7), Run(kNow.addSecs(-600), 8), Run(kNow.addSecs(-300), 9)});
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       QTest::mouseClick(form.tsMode, Qt::LeftButton);
@@ -384,12 +384,12 @@ private slots:
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB insert"));
     QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Rows removed from Data Base: 1 from 1"));
     QCOMPARE(Moves(StoredRuns()), (QList<int>{7, 9}));
-    QCOMPARE(Moves(fMain->SumArr()), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(Moves(fMain->Session().SumArr()), (QList<int>{1, 2, 3, 4, 5}));
   }
 
   // After a sort the rows still stand for their own records.
   void actsOnTheCheckedRecordsAfterASort() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       ClickHeader(form, TSumTableModel::colMoves); // 5 4 3 2 1
@@ -399,12 +399,12 @@ private slots:
       form.pmMoveToDB->trigger();
     }));
     QCOMPARE(Moves(StoredRuns()), (QList<int>{1, 2, 4}));
-    QCOMPARE(Moves(fMain->SumArr()), (QList<int>{3, 5}));
+    QCOMPARE(Moves(fMain->Session().SumArr()), (QList<int>{3, 5}));
   }
 
   // A move that cannot reach the database loses nothing.
   void moveWithoutDatabaseKeepsEverything() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     SpoilLogFile();
     fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
@@ -415,7 +415,7 @@ private slots:
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB Error"));
     QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("DB connection error: FenwoPaint.db"));
     QCOMPARE(fPrompt.Calls[1].Icon, TMsgIcon::Error);
-    QCOMPARE(Moves(fMain->SumArr()), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(Moves(fMain->Session().SumArr()), (QList<int>{1, 2, 3, 4, 5}));
   }
 
   // Records the database refused stay in the list, still selected; the ones left
@@ -445,7 +445,7 @@ private slots:
     QVERIFY(ExecOnLog(fHome->DbFile(),
                       QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON TAVLEKLOG "
                                      "WHEN NEW.moves IN (2, 4) BEGIN SELECT RAISE(ABORT, 'no'); END")));
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       for (int r : unchecked)
@@ -461,7 +461,7 @@ private slots:
     QCOMPARE(fPrompt.Calls[0].Text, question);
     QCOMPARE(fPrompt.Calls[1].Text, result);
     QCOMPARE(Moves(StoredRuns()), stored);
-    QCOMPARE(Moves(fMain->SumArr()), left);
+    QCOMPARE(Moves(fMain->Session().SumArr()), left);
   }
 
   void refusedDeletesStay() {
@@ -482,7 +482,7 @@ private slots:
   }
 
   void loadFailureIsReported() {
-    fMain->SumArrRef() = FiveRuns();
+    fMain->Session().SumArrRef() = FiveRuns();
     SpoilLogFile();
     fPrompt.MessageAnswers << QMessageBox::Ok;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
@@ -498,24 +498,24 @@ private slots:
   // A run that ends while the window is open (its stop time came) is not lost when the
   // window hands its list back.
   void runEndedWhileOpenIsKept() {
-    fMain->SumArrRef() = FiveRuns();
-    fMain->StartRun();
+    fMain->Session().SumArrRef() = FiveRuns();
+    fMain->Session().StartRun();
     fPrompt.MessageAnswers << QMessageBox::Yes;
     QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
       fClock.Advance(42'000);
-      fMain->StopRun();
+      fMain->Session().StopRun();
       form.Model()->SetRowsChecked(0);
       form.Model()->SetChecked(0, true);
       form.pmDeleteSelected->trigger();
     }));
-    QCOMPARE(fMain->SumArr().size(), 5);
-    QCOMPARE(Moves(fMain->SumArr().mid(0, 4)), (QList<int>{2, 3, 4, 5}));
-    QCOMPARE(fMain->SumArr()[4].Duration, 42);
+    QCOMPARE(fMain->Session().SumArr().size(), 5);
+    QCOMPARE(Moves(fMain->Session().SumArr().mid(0, 4)), (QList<int>{2, 3, 4, 5}));
+    QCOMPARE(fMain->Session().SumArr()[4].Duration, 42);
   }
 
   void menuCommandOpensTheWindow() {
-    fMain->SumArrRef() = FiveRuns();
-    QCOMPARE(fMain->mniSummary->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    fMain->Session().SumArrRef() = FiveRuns();
+    QCOMPARE(Ctl<QAction>(*fMain, "mniSummary")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     bool shown = false;
     QTimer::singleShot(0, fMain.get(), [&] {
       auto *form = qobject_cast<TSummaryForm *>(QApplication::activeModalWidget());
@@ -523,7 +523,7 @@ private slots:
       if (form)
         form->close();
     });
-    fMain->mniSummary->trigger();
+    Ctl<QAction>(*fMain, "mniSummary")->trigger();
     QVERIFY(shown);
   }
 };

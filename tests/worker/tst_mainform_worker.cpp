@@ -6,6 +6,7 @@
 #include "DrawLineThread.h"
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "Random.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -36,7 +37,7 @@ std::unique_ptr<TMainFormTavlek> MakeWindow(TScriptedPrompt &aPrompt) {
   if (!QTest::qWaitForWindowExposed(window.get()))
     return nullptr;
   // Ticks are driven by the test, and no stop time ends the run under it.
-  window->chkStopTime->setChecked(false);
+  Ctl<QCheckBox>(*window, "chkStopTime")->setChecked(false);
   return window;
 }
 
@@ -56,9 +57,9 @@ int Longer(TPoint a, TPoint b) { return std::max(std::abs(a.X - b.X), std::abs(a
 void SeedForLongMove(TMainFormTavlek &w, int aMinLength) {
   for (std::uint64_t seed = 1; seed < 1000; ++seed) {
     RandomSeed(seed);
-    const TPoint end{RandomRange(5, w.ImgMain->width() - 10),
-                     RandomRange(16, w.ImgMain->height() - 10)};
-    if (Longer(w.Pt(), end) >= aMinLength) {
+    const TPoint end{RandomRange(5, w.Image()->width() - 10),
+                     RandomRange(16, w.Image()->height() - 10)};
+    if (Longer(w.Mover().Pt(), end) >= aMinLength) {
       RandomSeed(seed);
       return;
     }
@@ -87,26 +88,26 @@ void TstMainFormWorker::drawsTheLineInTheHeldColour() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  if (!w->GraphDemo())
-    w->mniDemoGraph->trigger();
-  QVERIFY(w->GraphDemo());
-  w->cbShape->setCurrentIndex(0); // "Fill Circle": with r 0, the pen at each point
-  w->fSizeRow.chkChange->setChecked(false); // no wave pen: r stays 0
-  HoldColour(*w->ChangeColor(), 0xC0, 0x20, 0x40);
+  if (!w->Graph().GraphDemo())
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+  QVERIFY(w->Graph().GraphDemo());
+  Ctl<QComboBox>(*w, "cbShape")->setCurrentIndex(0); // "Fill Circle": with r 0, the pen at each point
+  RowView(*w, "Size").chkChange->setChecked(false); // no wave pen: r stays 0
+  HoldColour(*w->Graph().ChangeColor(), 0xC0, 0x20, 0x40);
   w->Canvas()->SetPenWidth(1);
 
-  w->StartRun();
-  const TPoint start = w->Pt();
+  w->Session().StartRun();
+  const TPoint start = w->Mover().Pt();
   // The first start point is given in screen terms; keep the move on the canvas.
-  if (start.X >= w->ImgMain->width() || start.Y >= w->ImgMain->height())
+  if (start.X >= w->Image()->width() || start.Y >= w->Image()->height())
     QSKIP("the first start point lies off the canvas on this screen");
-  w->tmrSetPosTimer();
-  const TPoint end = w->Pt();
-  QVERIFY(w->ThreadRunning());
-  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
-  w->StopRun();
+  w->Session().tmrSetPosTimer();
+  const TPoint end = w->Mover().Pt();
+  QVERIFY(w->Mover().ThreadRunning());
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Mover().ThreadRunning(), 20000);
+  w->Session().StopRun();
 
-  const QImage &picture = w->ImgMain->Picture();
+  const QImage &picture = w->Image()->Picture();
   const QRgb held = qRgb(0xC0, 0x20, 0x40);
   QCOMPARE(picture.pixel(start.X, start.Y), held);
   QCOMPARE(picture.pixel(end.X, end.Y), held);
@@ -137,41 +138,41 @@ void TstMainFormWorker::rightClickAfterMoveOpensNoMenu() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->cbMouseClick->setCurrentIndex(2); // "Right Click"
-  w->StartRun();
+  Ctl<QComboBox>(*w, "cbMouseClick")->setCurrentIndex(2); // "Right Click"
+  w->Session().StartRun();
   // A menu set again during the run: the click step takes it away before clicking.
-  w->ImgMain->SetPopupMenu(w->pmCanvas);
+  w->Image()->SetPopupMenu(Ctl<QMenu>(*w, "pmCanvas"));
   RandomSeed(7);
-  w->tmrSetPosTimer();
-  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
-  QCOMPARE(w->ImgMain->PopupMenu(), static_cast<QMenu *>(nullptr));
+  w->Session().tmrSetPosTimer();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Mover().ThreadRunning(), 20000);
+  QCOMPARE(w->Image()->PopupMenu(), static_cast<QMenu *>(nullptr));
   QTest::qWait(200); // time for the button events to come back from the server
   QVERIFY(QApplication::activePopupWidget() == nullptr);
-  QVERIFY(!w->pmCanvas->isVisible());
-  w->StopRun();
+  QVERIFY(!Ctl<QMenu>(*w, "pmCanvas")->isVisible());
+  w->Session().StopRun();
 }
 
 void TstMainFormWorker::closingWhileMovingStopsTheWorker() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->chkMoveDelay->setChecked(true);
-  if (!w->GraphDemo())
-    w->mniDemoGraph->trigger();
-  w->cbShape->setCurrentIndex(6); // "Random"
-  w->StartRun();
+  Ctl<QCheckBox>(*w, "chkMoveDelay")->setChecked(true);
+  if (!w->Graph().GraphDemo())
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+  Ctl<QComboBox>(*w, "cbShape")->setCurrentIndex(6); // "Random"
+  w->Session().StartRun();
   SeedForLongMove(*w, 300);
-  w->tmrSetPosTimer();
-  const TPoint end = w->Pt();
+  w->Session().tmrSetPosTimer();
+  const TPoint end = w->Mover().Pt();
   QTest::qWait(60);
-  QVERIFY(w->ThreadRunning());
+  QVERIFY(w->Mover().ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 1);
 
-  w->StopRun();
+  w->Session().StopRun();
   prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
   QVERIFY(w->close());
   // The close waited for the end notification and freed the worker.
-  QVERIFY(!w->ThreadRunning());
+  QVERIFY(!w->Mover().ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
   // Stopped on the way: the pointer is short of the planned end point.
   QVERIFY(XPointerPos() != w->frameGeometry().topLeft() + QPoint(end.X, end.Y));
@@ -183,13 +184,13 @@ void TstMainFormWorker::destroyingWhileMovingStopsTheWorker() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->chkMoveDelay->setChecked(true);
-  w->cbMouseClick->setCurrentIndex(1);
-  w->StartRun();
+  Ctl<QCheckBox>(*w, "chkMoveDelay")->setChecked(true);
+  Ctl<QComboBox>(*w, "cbMouseClick")->setCurrentIndex(1);
+  w->Session().StartRun();
   SeedForLongMove(*w, 300);
-  w->tmrSetPosTimer();
+  w->Session().tmrSetPosTimer();
   QTest::qWait(60);
-  QVERIFY(w->ThreadRunning());
+  QVERIFY(w->Mover().ThreadRunning());
   w.reset(); // no close first: the destructor waits as well
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
   QTest::qWait(50);
@@ -199,19 +200,19 @@ void TstMainFormWorker::closingAfterATickStoppedTheWorker() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->chkMoveDelay->setChecked(true);
-  w->StartRun();
+  Ctl<QCheckBox>(*w, "chkMoveDelay")->setChecked(true);
+  w->Session().StartRun();
   SeedForLongMove(*w, 300);
-  w->tmrSetPosTimer();
+  w->Session().tmrSetPosTimer();
   QTest::qWait(30);
-  QVERIFY(w->ThreadRunning());
+  QVERIFY(w->Mover().ThreadRunning());
   // The busy tick tells the worker to stop and lets go of it; its end is still to come.
-  w->tmrSetPosTimer();
-  QVERIFY(w->ThreadRunning());
-  w->StopRun();
+  w->Session().tmrSetPosTimer();
+  QVERIFY(w->Mover().ThreadRunning());
+  w->Session().StopRun();
   prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
   QVERIFY(w->close());
-  QVERIFY(!w->ThreadRunning());
+  QVERIFY(!w->Mover().ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
 }
 
@@ -220,17 +221,17 @@ void TstMainFormWorker::closingWhileTheRunIsActive() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  w->chkMoveDelay->setChecked(true);
-  w->StartRun();
+  Ctl<QCheckBox>(*w, "chkMoveDelay")->setChecked(true);
+  w->Session().StartRun();
   SeedForLongMove(*w, 400);
-  w->tmrSetPosTimer();
-  const TPoint end = w->Pt();
+  w->Session().tmrSetPosTimer();
+  const TPoint end = w->Mover().Pt();
   QTest::qWait(60);
-  QVERIFY(w->ThreadRunning());
-  QVERIFY(w->RunActive());
+  QVERIFY(w->Mover().ThreadRunning());
+  QVERIFY(w->Session().RunActive());
   prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
   QVERIFY(w->close());
-  QVERIFY(!w->ThreadRunning());
+  QVERIFY(!w->Mover().ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
   QVERIFY(XPointerPos() != w->frameGeometry().topLeft() + QPoint(end.X, end.Y));
   w.reset();
@@ -244,34 +245,34 @@ void TstMainFormWorker::drawnShapesReachTheScreen() {
   QVERIFY(w);
   w->raise();
   w->activateWindow();
-  if (!w->GraphDemo())
-    w->mniDemoGraph->trigger();
+  if (!w->Graph().GraphDemo())
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
   // Nothing lies over the canvas where the line ends.
-  w->pnlGraph->hide();
-  w->pnlOption->hide();
-  w->btnSetMPos->hide();
-  w->cbShape->setCurrentIndex(2); // "Fill Rect"
-  w->fSizeRow.chkChange->setChecked(true);
-  HoldColour(*w->ChangeColor(), 0x10, 0xA0, 0xE0);
-  w->ChangeColor()->SizeFrom = 6;
-  w->ChangeColor()->SizeTo = 8;
-  w->SetLastPenSize(6);
+  Ctl<QFrame>(*w, "pnlGraph")->hide();
+  Ctl<QFrame>(*w, "pnlOption")->hide();
+  Ctl<QPushButton>(*w, "btnSetMPos")->hide();
+  Ctl<QComboBox>(*w, "cbShape")->setCurrentIndex(2); // "Fill Rect"
+  RowView(*w, "Size").chkChange->setChecked(true);
+  HoldColour(*w->Graph().ChangeColor(), 0x10, 0xA0, 0xE0);
+  w->Graph().ChangeColor()->SizeFrom = 6;
+  w->Graph().ChangeColor()->SizeTo = 8;
+  w->Mover().SetLastPenSize(6);
   QTest::qWait(200);
-  w->StartRun();
+  w->Session().StartRun();
   RandomSeed(3);
-  w->tmrSetPosTimer();
-  const TPoint end = w->Pt();
-  QTRY_VERIFY_WITH_TIMEOUT(!w->ThreadRunning(), 20000);
-  QCOMPARE(w->ImgMain->Picture().pixelColor(end.X, end.Y), QColor(0x10, 0xA0, 0xE0));
+  w->Session().tmrSetPosTimer();
+  const TPoint end = w->Mover().Pt();
+  QTRY_VERIFY_WITH_TIMEOUT(!w->Mover().ThreadRunning(), 20000);
+  QCOMPARE(w->Image()->Picture().pixelColor(end.X, end.Y), QColor(0x10, 0xA0, 0xE0));
   // The screen under the canvas point shows the same colour once the repaint is through.
-  const QPoint global = w->ImgMain->mapToGlobal(QPoint(end.X, end.Y));
+  const QPoint global = w->Image()->mapToGlobal(QPoint(end.X, end.Y));
   auto screenColour = [&] {
     const QImage shot =
         QGuiApplication::primaryScreen()->grabWindow(0, global.x() - 1, global.y() - 1, 3, 3).toImage();
     return shot.pixelColor(1, 1);
   };
   QTRY_COMPARE_WITH_TIMEOUT(screenColour(), QColor(0x10, 0xA0, 0xE0), 5000);
-  w->StopRun();
+  w->Session().StopRun();
 }
 
 FENWO_X_TEST_MAIN(TstMainFormWorker)

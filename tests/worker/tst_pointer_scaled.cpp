@@ -3,6 +3,7 @@
 
 #include "DrawLineThread.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "Random.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -56,15 +57,15 @@ private slots:
     w.move(60, 60);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.chkStopTime->setChecked(false);
-    w.cbMouseClick->setCurrentIndex(1); // "Left Click"
+    Ctl<QCheckBox>(w, "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(w, "cbMouseClick")->setCurrentIndex(1); // "Left Click"
     RandomSeed(11);
-    w.StartRun();
+    w.Session().StartRun();
     for (int i = 0; i < 3; ++i) {
-      w.tmrSetPosTimer();
-      const TPoint end = w.Pt();
-      QVERIFY(w.ThreadRunning());
-      QTRY_VERIFY_WITH_TIMEOUT(!w.ThreadRunning(), 20000);
+      w.Session().tmrSetPosTimer();
+      const TPoint end = w.Mover().Pt();
+      QVERIFY(w.Mover().ThreadRunning());
+      QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 20000);
       const QPoint expected = w.frameGeometry().topLeft() + QPoint(end.X, end.Y);
       QVERIFY2(Near(QCursor::pos(), expected),
                qPrintable(QStringLiteral("pointer %1,%2, expected %3,%4")
@@ -74,9 +75,9 @@ private slots:
                               .arg(expected.y())));
       QVERIFY(w.frameGeometry().contains(QCursor::pos()));
       QVERIFY(Near(XPointerPos(), (QPointF(expected) * 1.5).toPoint()));
-      QVERIFY(w.RunActive()); // the clicks hit nothing that stops the run
+      QVERIFY(w.Session().RunActive()); // the clicks hit nothing that stops the run
     }
-    w.StopRun();
+    w.Session().StopRun();
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "Image.h"
 #include "MainForm.h"
+#include "Parts.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -40,28 +41,28 @@ private slots:
     TMainFormTavlek w(std::move(deps));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.chkStopTime->setChecked(false);
-    w.cbMouseClick->setCurrentIndex(1); // "Left Click"
+    Ctl<QCheckBox>(w, "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(w, "cbMouseClick")->setCurrentIndex(1); // "Left Click"
 
     QPoint at;
     if (place == QLatin1String("canvas"))
-      at = w.ImgMain->mapToGlobal(QPoint(20, w.ImgMain->height() - 20));
+      at = w.Image()->mapToGlobal(QPoint(20, w.Image()->height() - 20));
     else if (place == QLatin1String("button"))
-      at = w.btnSetMPos->mapToGlobal(w.btnSetMPos->rect().center());
+      at = Ctl<QPushButton>(w, "btnSetMPos")->mapToGlobal(Ctl<QPushButton>(w, "btnSetMPos")->rect().center());
     else
       at = w.frameGeometry().bottomRight() + QPoint(60, 60);
     QVERIFY(fenwo::test::XWarpPointerTo(at));
     QTRY_COMPARE_WITH_TIMEOUT(w.underMouse(), place != QLatin1String("outside"), 5000);
 
-    w.StartRun();
-    w.tmrSetPosTimer();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.ThreadRunning(), 10000);
+    w.Session().StartRun();
+    w.Session().tmrSetPosTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 10000);
     const QVector<std::uint32_t> expected =
         clicked ? QVector<std::uint32_t>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}
                 : QVector<std::uint32_t>{};
     QCOMPARE(recorded->ButtonFlags(), expected);
-    QCOMPARE(w.SumCurrent().MoveCount, 1);
-    w.StopRun();
+    QCOMPARE(w.Session().SumCurrent().MoveCount, 1);
+    w.Session().StopRun();
     prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
     QVERIFY(w.close());
   }

@@ -1,8 +1,7 @@
-// The tray icon: shows whether a run is on and for how long, and offers the run's
-// button, the window, the Summary and Exit. On X11 Qt decides when an icon is made
-// whether a tray exists, so the icon is made once the window is shown, and made again
-// when a tray appears later.
-#include "MainForm.h"
+#include "TrayIcon.h"
+
+#include "RunSession.h"
+#include "SettingsTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,14 +12,38 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 constexpr int kTrayLookForMs = 3000;
 constexpr int kToolTipRefreshMs = 1000;
 
-// The program's picture: a sheet with a coloured stroke; while running, a green
-// "play" badge in its corner.
-QIcon ProgramIcon(bool aRunning) {
+// Calls back the first time a window is shown, once the show has been handled.
+class TShowWatcher final : public QObject {
+public:
+  TShowWatcher(QWidget &aWindow, QObject *aOwner, std::function<void()> aOnShown)
+      : QObject(aOwner), fOnShown(std::move(aOnShown)) {
+    aWindow.installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *aWatched, QEvent *aEvent) override {
+    if (aEvent->type() == QEvent::Show) {
+      aWatched->removeEventFilter(this);
+      // After the show has been handled, so the window is mapped first.
+      QTimer::singleShot(0, parent(), fOnShown);
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> fOnShown;
+};
+
+} // namespace
+
+QIcon TTrayIcon::ProgramIcon(bool aRunning) {
   QIcon icon;
   for (const int side : {16, 22, 24, 32, 48, 64}) {
     QPixmap pixmap(side, side);
@@ -54,60 +77,37 @@ QIcon ProgramIcon(bool aRunning) {
   return icon;
 }
 
-// Makes the tray icon the first time the window is shown.
-class TTrayShowWatcher final : public QObject {
-public:
-  TTrayShowWatcher(TMainFormTavlek *aForm, std::function<void()> aOnShown)
-      : QObject(aForm), fOnShown(std::move(aOnShown)) {
-    aForm->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject *aWatched, QEvent *aEvent) override {
-    if (aEvent->type() == QEvent::Show) {
-      aWatched->removeEventFilter(this);
-      // After the show has been handled, so the window is mapped first.
-      QTimer::singleShot(0, parent(), fOnShown);
-    }
-    return false;
-  }
-
-private:
-  std::function<void()> fOnShown;
-};
-
-} // namespace
-
-void TMainFormTavlek::CreateTraySupport() {
-  mniTrayIcon = mniOpcje->addAction(QStringLiteral("Tray Icon"));
+TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu)
+    : QObject(&aWindow), fSession(aSession) {
+  mniTrayIcon = aOptionsMenu.addAction(QStringLiteral("Tray Icon"));
   mniTrayIcon->setObjectName(QStringLiteral("mniTrayIcon"));
   mniTrayIcon->setCheckable(true);
   mniTrayIcon->setChecked(true);
   connect(mniTrayIcon, &QAction::toggled, this, [this] { UpdateTrayIcon(); });
 
-  pmTray = new QMenu(this);
+  pmTray = new QMenu(&aWindow);
   pmTray->setObjectName(QStringLiteral("pmTray"));
   miTrayStartStop = pmTray->addAction(QStringLiteral("Start"));
   miTrayStartStop->setObjectName(QStringLiteral("miTrayStartStop"));
-  connect(miTrayStartStop, &QAction::triggered, this, [this] { btnSetMPosClick(); });
-  miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
+  connect(miTrayStartStop, &QAction::triggered, this, [this] { fSession.ToggleRun(); });
+  QAction *miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
   miTrayShowWindow->setObjectName(QStringLiteral("miTrayShowWindow"));
-  connect(miTrayShowWindow, &QAction::triggered, this, [this] { ShowFromTray(); });
+  connect(miTrayShowWindow, &QAction::triggered, this, &TTrayIcon::ShowWindowRequested);
   miTraySummary = pmTray->addAction(QStringLiteral("Summary"));
   miTraySummary->setObjectName(QStringLiteral("miTraySummary"));
   connect(miTraySummary, &QAction::triggered, this, [this] {
-    ShowFromTray(); // the Summary window sits on the main window
-    mniSummaryClick();
+    emit ShowWindowRequested(); // the Summary window sits on the main window
+    emit SummaryRequested();
   });
   pmTray->addSeparator();
   miTrayExit = pmTray->addAction(QStringLiteral("Exit"));
   miTrayExit->setObjectName(QStringLiteral("miTrayExit"));
   connect(miTrayExit, &QAction::triggered, this, [this] {
-    ShowFromTray(); // the close question needs a visible window to sit on
-    close();
+    emit ShowWindowRequested(); // the close question needs a visible window to sit on
+    emit CloseRequested();
   });
   connect(pmTray, &QMenu::aboutToShow, this, [this] {
-    TrayRunStateChanged();
+    RunStateChanged();
     // While a dialog waits for an answer (the stop-time question, the Summary window),
     // the run and the window must not change under it: only "Show Window" is offered.
     const bool free = QApplication::activeModalWidget() == nullptr;
@@ -124,13 +124,15 @@ void TMainFormTavlek::CreateTraySupport() {
     if (fTrayIcon)
       fTrayIcon->setToolTip(TrayToolTip());
   });
+  connect(&fSession, &TRunSession::RunStarted, this, &TTrayIcon::RunStateChanged);
+  connect(&fSession, &TRunSession::RunStopped, this, &TTrayIcon::RunStateChanged);
 
   if (QGuiApplication::windowIcon().isNull())
-    setWindowIcon(ProgramIcon(false));
-  new TTrayShowWatcher(this, [this] { UpdateTrayIcon(); });
+    aWindow.setWindowIcon(ProgramIcon(false));
+  new TShowWatcher(aWindow, this, [this] { UpdateTrayIcon(); });
 }
 
-void TMainFormTavlek::UpdateTrayIcon() {
+void TTrayIcon::UpdateTrayIcon() {
   if (!mniTrayIcon->isChecked()) {
     fTrayWatch->stop();
     delete fTrayIcon;
@@ -152,24 +154,20 @@ void TMainFormTavlek::UpdateTrayIcon() {
   connect(fTrayIcon, &QSystemTrayIcon::activated, this,
           [this](QSystemTrayIcon::ActivationReason aReason) {
             if (aReason == QSystemTrayIcon::Trigger || aReason == QSystemTrayIcon::DoubleClick)
-              ShowFromTray();
+              emit ShowWindowRequested();
           });
-  TrayRunStateChanged();
+  RunStateChanged();
   fTrayIcon->show();
 }
 
-QString TMainFormTavlek::TrayToolTip() const {
-  if (!RunActive())
+QString TTrayIcon::TrayToolTip() const {
+  if (!fSession.RunActive())
     return QStringLiteral("Fenwo Paint");
-  // As the duration box counts it: whole days are not shown.
-  const qint64 ms = std::llabs(fWorkTime.msecsTo(fClock->Now())) % (24LL * 3600 * 1000);
-  const QTime elapsed = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
-  return QStringLiteral("Fenwo Paint\nDuration: ") +
-         QString::asprintf("%.2d:%.2d:%.2d", elapsed.hour(), elapsed.minute(), elapsed.second());
+  return QStringLiteral("Fenwo Paint\nDuration: ") + fSession.DurationText();
 }
 
-void TMainFormTavlek::TrayRunStateChanged() {
-  const bool running = RunActive();
+void TTrayIcon::RunStateChanged() {
+  const bool running = fSession.RunActive();
   miTrayStartStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
   if (running)
     fTrayToolTipTimer->start();
@@ -181,11 +179,10 @@ void TMainFormTavlek::TrayRunStateChanged() {
   fTrayIcon->setToolTip(TrayToolTip());
 }
 
-void TMainFormTavlek::ShowFromTray() {
-  if (isMinimized())
-    showNormal();
-  else
-    show();
-  raise();
-  activateWindow();
+void TTrayIcon::LoadSettings(const TStoredSettings &aSettings) {
+  mniTrayIcon->setChecked(aSettings.Bool(QStringLiteral("TrayIcon")));
+}
+
+bool TTrayIcon::SaveSettings(ISettingsStore &aStore) const {
+  return WriteSetting(aStore, QStringLiteral("TrayIcon"), mniTrayIcon->isChecked());
 }

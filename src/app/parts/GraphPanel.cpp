@@ -1,0 +1,426 @@
+// The graph panel's controls, its menu, its settings and the graph mode. Marker places
+// and row values (GraphMarkers.cpp) convert through fTavlekFactor.
+#include "GraphPanel.h"
+
+#include "Canvas.h"
+#include "CaptionFit.h"
+#include "ColorChannels.h"
+#include "ColorShape.h"
+#include "GradientBar.h"
+#include "MarkerImage.h"
+#include "PixelFont.h"
+#include "Prompt.h"
+#include "SettingsTable.h"
+#include "ToggleSwitch.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+// Turns a left click on a widget that has no click signal of its own (a label) into a call.
+class TClickFilter : public QObject {
+public:
+  TClickFilter(QWidget *aWidget, std::function<void()> aOnClick)
+      : QObject(aWidget), fOnClick(std::move(aOnClick)) {
+    aWidget->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *aWatched, QEvent *aEvent) override {
+    auto *w = static_cast<QWidget *>(aWatched);
+    if (aEvent->type() == QEvent::MouseButtonRelease && w->isEnabled()) {
+      auto *me = static_cast<QMouseEvent *>(aEvent);
+      if (me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint())) {
+        fOnClick();
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> fOnClick;
+};
+
+// Keeps a row's direction switch disabled while the row's "Changes" box is unchecked,
+// whoever enables it (the end of a run enables every switch): a row that does not
+// change has no direction to choose.
+class TSwitchFollowsBox : public QObject {
+public:
+  TSwitchFollowsBox(QWidget *aSwitch, QCheckBox *aBox) : QObject(aSwitch), fBox(aBox) {
+    aSwitch->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject *aWatched, QEvent *aEvent) override {
+    if (aEvent->type() == QEvent::EnabledChange) {
+      auto *sw = static_cast<QWidget *>(aWatched);
+      if (sw->isEnabled() && !fBox->isChecked())
+        sw->setEnabled(false);
+    }
+    return false;
+  }
+
+private:
+  QCheckBox *fBox;
+};
+
+QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY) {
+  auto *l = new QLabel(aText, aParent);
+  l->setObjectName(aName);
+  l->move(aX, aY);
+  l->adjustSize();
+  return l;
+}
+
+// The picture of the random-colour button: three overlapping discs in the primary
+// colours; the disabled image shows the same discs in greys.
+QPixmap RandomColorPicture(bool aEnabled, qreal aRatio) {
+  const QSize size(28, 28);
+  QPixmap pm(size * aRatio);
+  pm.setDevicePixelRatio(aRatio);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colours[3] = {QColor(230, 30, 30), QColor(30, 170, 30), QColor(40, 70, 230)};
+  const QPointF centres[3] = {{10.0, 10.0}, {18.0, 10.0}, {14.0, 17.5}};
+  for (int i = 0; i < 3; ++i) {
+    QColor c = colours[i];
+    if (!aEnabled) {
+      const int g = 150 + qGray(c.rgb()) / 3;
+      c = QColor(g, g, g);
+    }
+    c.setAlpha(200);
+    p.setPen(QPen(aEnabled ? c.darker(140) : QColor(120, 120, 120), 1.0));
+    p.setBrush(c);
+    p.drawEllipse(centres[i], 8.0, 8.0);
+  }
+  return pm;
+}
+
+int RoomUpTo(const QWidget *aWidget, int aNextLeft) { return aNextLeft - aWidget->x() - 1; }
+
+QStringList Items(const QComboBox *aCombo) {
+  QStringList items;
+  for (int i = 0; i < aCombo->count(); ++i)
+    items << aCombo->itemText(i);
+  return items;
+}
+
+} // namespace
+
+struct TGraphPanel::TRowDesign {
+  const char *Name; // Red, Green, Blue, Size: the middle of every control name
+  TColor Color;     // the row's aColor
+  QRect Geometry;   // of the row panel in pnlGraph
+  QColor BarEnd;    // the right end of the gradient bar (the left end is black)
+  int Steps;
+  QColor LabelColor;
+  int DesignFrom, DesignTo, DesignValue;
+  QString DesignRange;
+  QString RangeHint;
+  QString PositionHint;
+};
+
+TGraphPanel::TGraphPanel(IPrompt &aPrompt, QWidget *aParent)
+    : TSidePanel("Graph", QRect(8, 48, 613, 121), QRect(602, 42, 11, 24), QRect(0, 42, 11, 24),
+                 aParent),
+      fPrompt(aPrompt) {
+  hide();
+  lblColors = MakeLabel(this, QStringLiteral("lblColors"), QStringLiteral("Color changes:"), 17, 1);
+  const TRowDesign designs[4] = {
+      {"Red", clRed, QRect(15, 17, 450, 24), QColor(255, 0, 0), 256, QColor(255, 0, 0), 0, 255,
+       0, QStringLiteral("  0 : 255"), QStringLiteral("Red range. Click to full range."), {}},
+      {"Green", clGreen, QRect(15, 40, 450, 24), QColor(0, 128, 0), 256, QColor(0, 128, 0), 0,
+       255, 0, QStringLiteral("  0 : 255"), QStringLiteral("Green range. Click to full range."),
+       {}},
+      {"Blue", clBlue, QRect(15, 64, 454, 24), QColor(0, 0, 255), 256, QColor(0, 0, 255), 0,
+       255, 0, QStringLiteral("  0 : 255"), QStringLiteral("Blue range. Click to full range."),
+       QStringLiteral("Current blue value")},
+      {"Size", clBlack, QRect(15, 87, 450, 24), QColor(255, 255, 255), 255, QColor(0, 0, 0), 1,
+       255, 1, QStringLiteral(" 1 : 255"), {}, {}},
+  };
+  TGraphRow *rows[4] = {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow};
+  for (int i = 0; i < 4; ++i)
+    CreateRow(*rows[i], designs[i]);
+  CreateSwatchAndShape();
+  SetContentRight(ContentRight());
+  RaiseArrows();
+}
+
+TGraphPanel::~TGraphPanel() = default;
+
+void TGraphPanel::CreatePen() { fChangeColor = std::make_unique<TChangeColor>(); }
+
+void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
+  const TRowDesign &d = aDesign;
+  TGraphRow &row = aRow;
+  const QString name = QLatin1String(d.Name);
+  const auto named = [&name](const char *aPrefix, const char *aSuffix) {
+    return QLatin1String(aPrefix) + name + QLatin1String(aSuffix);
+  };
+  const auto Num = [](int aValue) { return QString::number(aValue); };
+
+  row.pnlRange = new QWidget(this);
+  row.pnlRange->setObjectName(named("pnl", "Range"));
+  row.pnlRange->setGeometry(d.Geometry);
+
+  row.Gradient = new TGradientBar(row.pnlRange);
+  row.Gradient->setObjectName(named("Jv", "Gradient"));
+  row.Gradient->setGeometry(12, 4, 225, 16);
+  row.Gradient->SetColors(Qt::black, d.BarEnd);
+  row.Gradient->SetSteps(d.Steps);
+
+  row.shpIndicator = new QFrame(row.pnlRange);
+  row.shpIndicator->setObjectName(named("shp", "Indicator"));
+  row.shpIndicator->setFrameShape(QFrame::NoFrame);
+  row.shpIndicator->setGeometry(12, 4, 1, 16);
+  QPalette white = row.shpIndicator->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  row.shpIndicator->setPalette(white);
+  row.shpIndicator->setBackgroundRole(QPalette::Window); // not the panel's inherited role
+  row.shpIndicator->setAutoFillBackground(true);
+  row.shpIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  auto *from = new TMarkerImage(TMarkerImage::TKind::From, QRect(0, 0, 11, 24), row.pnlRange);
+  from->setObjectName(named("img", "From"));
+  from->setToolTip(Num(d.DesignFrom));
+  auto *to = new TMarkerImage(TMarkerImage::TKind::To, QRect(238, 0, 11, 24), row.pnlRange);
+  to->setObjectName(named("img", "To"));
+  to->setToolTip(Num(d.DesignTo));
+  auto *position =
+      new TMarkerImage(TMarkerImage::TKind::Position, QRect(1, 13, 23, 11), row.pnlRange);
+  position->setObjectName(named("img", "Position"));
+  position->setToolTip(Num(d.DesignValue));
+  row.imgFrom = from;
+  row.imgTo = to;
+  row.imgPosition = position;
+
+  const QFont labelFont = PixelFont(font(), 10, true);
+  QPalette labelPalette = palette();
+  // Disabled labels keep the style's greyed text.
+  labelPalette.setColor(QPalette::Active, QPalette::WindowText, d.LabelColor);
+  labelPalette.setColor(QPalette::Inactive, QPalette::WindowText, d.LabelColor);
+  const auto rowLabel = [&](const char *aSuffix, const QString &aText, int aX,
+                            const QString &aHint) {
+    QLabel *l = MakeLabel(row.pnlRange, named("lbl", aSuffix), aText, aX, 5);
+    l->setFont(labelFont);
+    l->setPalette(labelPalette);
+    // On the panel's button-face background a label would take ButtonText; the row's
+    // colour is its WindowText.
+    l->setForegroundRole(QPalette::WindowText);
+    l->setToolTip(aHint);
+    l->adjustSize();
+    return l;
+  };
+  row.lblRange = rowLabel("Range", d.DesignRange, 250, d.RangeHint);
+  row.lblPosition = rowLabel("Position", Num(d.DesignValue), 303, d.PositionHint);
+
+  row.tglDirection = new TToggleSwitch(row.pnlRange);
+  row.tglDirection->setObjectName(named("tgl", "Direction"));
+  row.tglDirection->setGeometry(327, 4, 60, 15);
+  row.tglDirection->SetSwitchSize(36, 15, 13);
+  row.tglDirection->SetStateCaptions(QStringLiteral("Inc"), QStringLiteral("Dec"));
+  row.tglDirection->setChecked(true);
+
+  row.chkChange = new QCheckBox(QStringLiteral("Changes"), row.pnlRange);
+  row.chkChange->setObjectName(named("chk", "Change"));
+  row.chkChange->setGeometry(389, 4, 60, 16);
+  // A narrow gap between box and caption keeps "Changes" inside its 60 pixels with
+  // the wider faces that stand in for Tahoma.
+  row.chkChange->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
+  row.chkChange->setChecked(true);
+
+  const TColor colour = d.Color;
+  TGraphRow *r = &row;
+  connect(from, &TMarkerImage::MouseMoved, this,
+          [this, r, colour](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x) {
+            DragFromMarker(*r, b, m, x, colour);
+          });
+  connect(to, &TMarkerImage::MouseMoved, this,
+          [this, r, colour](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x) {
+            DragToMarker(*r, b, m, x, colour);
+          });
+  connect(position, &TMarkerImage::MouseMoved, this,
+          [this, r, colour](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x) {
+            DragPositionMarker(*r, b, m, x, colour);
+          });
+  new TClickFilter(row.lblRange, [this, r, colour] { SetFullRange(*r, colour); });
+  // Each switch writes its own state into its row's direction, whether flipped by the
+  // user or set by SetColorControls.
+  connect(row.tglDirection, &QAbstractButton::toggled, this,
+          [this, colour](bool aOn) { SetIncOf(*fChangeColor, colour, aOn); });
+  connect(row.chkChange, &QCheckBox::toggled, this, [this, colour] { ApplyChangeCheck(colour); });
+  new TSwitchFollowsBox(row.tglDirection, row.chkChange);
+}
+
+void TGraphPanel::CreateSwatchAndShape() {
+  lblCurrentColor =
+      MakeLabel(this, QStringLiteral("lblCurrentColor"), QStringLiteral("Current Color:"), 475, 1);
+
+  // The swatch's menu.
+  pmColorShape = new QMenu(this);
+  pmColorShape->setObjectName(QStringLiteral("pmColorShape"));
+  QAction *miDialogColor = pmColorShape->addAction(QStringLiteral("Color from dialog"));
+  miDialogColor->setObjectName(QStringLiteral("miDialogColor"));
+  QAction *miCanvasColor = pmColorShape->addAction(QStringLiteral("Color to canvas"));
+  miCanvasColor->setObjectName(QStringLiteral("miCanvasColor"));
+
+  shpCurrColor = new TColorShape(this);
+  shpCurrColor->setObjectName(QStringLiteral("shpCurrColor"));
+  shpCurrColor->setGeometry(475, 16, 79, 35);
+  shpCurrColor->setToolTip(QStringLiteral("Click to popup"));
+  // shpCurrColorMouseDown: any button pops up the swatch's menu at the pointer.
+  connect(shpCurrColor, &TColorShape::MouseDown, this,
+          [this] { pmColorShape->popup(QCursor::pos()); });
+
+  btnRandomColor = new QToolButton(this);
+  btnRandomColor->setObjectName(QStringLiteral("btnRandomColor"));
+  btnRandomColor->setGeometry(556, 4, 35, 58);
+  btnRandomColor->setAutoRaise(true);
+  btnRandomColor->setToolTip(QStringLiteral("Random color"));
+  const qreal ratio = btnRandomColor->devicePixelRatioF();
+  QIcon icon;
+  icon.addPixmap(RandomColorPicture(true, ratio), QIcon::Normal);
+  icon.addPixmap(RandomColorPicture(false, ratio), QIcon::Disabled);
+  btnRandomColor->setIcon(icon);
+  btnRandomColor->setIconSize(QSize(28, 28));
+  // btnRandomColorClick
+  connect(btnRandomColor, &QToolButton::clicked, this, [this] {
+    fChangeColor->SetRandomColorExt();
+    SetColorControls(true);
+  });
+
+  lblShape = MakeLabel(this, QStringLiteral("lblShape"), QStringLiteral("Shape:"), 475, 54);
+  cbShape = new QComboBox(this);
+  cbShape->setObjectName(QStringLiteral("cbShape"));
+  cbShape->setGeometry(475, 69, 118, 21);
+  cbShape->addItems({QStringLiteral("Fill Circle"), QStringLiteral("Circle"),
+                     QStringLiteral("Fill Rect"), QStringLiteral("Rect"),
+                     QStringLiteral("Fill Round Rect"), QStringLiteral("Round Rect"),
+                     QStringLiteral("Random")});
+  cbShape->setCurrentIndex(-1);
+
+  chkRandomPen = new QCheckBox(QStringLiteral("Random Pen"), this);
+  chkRandomPen->setObjectName(QStringLiteral("chkRandomPen"));
+  chkRandomPen->move(475, 92);
+  chkRandomPen->adjustSize();
+
+  // miDialogColorClick: the colour dialog, starting from the swatch's colour.
+  connect(miDialogColor, &QAction::triggered, this, [this] {
+    QColor chosen;
+    if (!fPrompt.ChooseColor(window(), shpCurrColor->BrushColor(), chosen))
+      return;
+    shpCurrColor->SetBrushColor(chosen);
+    fChangeColor->SetColor(QColorToTColor(chosen));
+    SetColorControls(true);
+  });
+  // miCanvasColorClick: the whole picture takes the swatch's colour.
+  connect(miCanvasColor, &QAction::triggered, this,
+          [this] { emit CanvasColorRequested(shpCurrColor->BrushColor()); });
+}
+
+int TGraphPanel::ContentRight() const { return btnRandomColor->x() + btnRandomColor->width(); }
+
+bool TGraphPanel::RandomPen() const { return chkRandomPen->isChecked(); }
+
+bool TGraphPanel::WavePen() const { return fSizeRow.chkChange->isChecked(); }
+
+int TGraphPanel::ShapeIndex() const { return cbShape->currentIndex(); }
+
+void TGraphPanel::SetGraphDemo(bool aOn, bool aControlsHidden) {
+  fGraphDemo = aOn;
+  if (!aOn) {
+    hide();
+    return;
+  }
+  if (!aControlsHidden)
+    show();
+  if (Collapsed())
+    SetCollapsed(true);
+}
+
+void TGraphPanel::EnableColorControls(bool aEnable) {
+  // The range controls; the shape list, "Random Pen", the swatch and the range labels
+  // stay usable during a run.
+  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow})
+    row->chkChange->setEnabled(aEnable);
+  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow})
+    row->tglDirection->setEnabled(aEnable);
+  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow})
+    row->imgFrom->setEnabled(aEnable);
+  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow})
+    row->imgPosition->setEnabled(aEnable);
+  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow})
+    row->imgTo->setEnabled(aEnable);
+  btnRandomColor->setEnabled(aEnable);
+}
+
+void TGraphPanel::LoadSettings(const TStoredSettings &aSettings) {
+  const TStoredSettings &s = aSettings;
+  if (!s.KeyFound())
+    return;
+  const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
+  const auto on = [&s](const char *aName) { return s.Bool(QLatin1String(aName)); };
+  if (has("RandomPen"))
+    chkRandomPen->setChecked(on("RandomPen"));
+  if (has("WavePen"))
+    fSizeRow.chkChange->setChecked(on("WavePen"));
+  if (has("PenSizeChk"))
+    fSizeRow.chkChange->setChecked(on("PenSizeChk"));
+  LoadSizeRow(s);
+  if (has("WaveShape")) {
+    const int index = s.Integer(QStringLiteral("WaveShape"));
+    // An index outside the list leaves no entry selected.
+    cbShape->setCurrentIndex(index >= 0 && index < cbShape->count() ? index : -1);
+  }
+  // Missing values read as false.
+  fGraphDemo = on("GraphDemo");
+  setVisible(fGraphDemo);
+  if (fGraphDemo)
+    SetCollapsed(on("ImgLeftVis"));
+}
+
+bool TGraphPanel::SaveSettings(ISettingsStore &aStore) const {
+  bool ok = true;
+  const auto put = [&ok, &aStore](const char *aName, const QVariant &aValue) {
+    ok = WriteSetting(aStore, QLatin1String(aName), aValue) && ok;
+  };
+  put("RandomPen", chkRandomPen->isChecked());
+  put("PenSizeChk", fSizeRow.chkChange->isChecked());
+  put("PenSize", fSizeRow.shpIndicator->x());
+  put("SizeFrom", fSizeRow.imgFrom->x());
+  put("SizeTo", fSizeRow.imgTo->x());
+  put("GraphDemo", fGraphDemo);
+  put("WaveShape", cbShape->currentIndex());
+  put("ImgLeftVis", Collapsed());
+  return ok;
+}
+
+void TGraphPanel::FitCaptions() {
+  FitCaption(lblColors, {lblColors->text()}, RoomUpTo(lblColors, lblCurrentColor->x()) - 1);
+  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow}) {
+    // The widest range and value that a row can show.
+    FitCaption(row->lblRange, {QStringLiteral("255 : 255"), QStringLiteral("  0 : 255")},
+               RoomUpTo(row->lblRange, row->lblPosition->x()));
+    FitCaption(row->lblPosition, {QStringLiteral("255")},
+               RoomUpTo(row->lblPosition, row->tglDirection->x()));
+    // The "Changes" boxes have a design size of their own.
+    FitCaption(row->chkChange, {row->chkChange->text()});
+  }
+  FitCaption(lblCurrentColor, {lblCurrentColor->text()},
+             RoomUpTo(lblCurrentColor, btnRandomColor->x()));
+  FitCaption(lblShape, {lblShape->text()}, RoomUpTo(lblShape, btnRandomColor->x()));
+  FitCaption(cbShape, Items(cbShape));
+  FitCaption(chkRandomPen, {chkRandomPen->text()}, RoomUpTo(chkRandomPen, width()) - 1);
+}

@@ -1,0 +1,244 @@
+#include "OptionPanel.h"
+
+#include "CaptionFit.h"
+#include "Clock.h"
+#include "PixelFont.h"
+#include "Prompt.h"
+#include "SettingsTable.h"
+#include "SpinEdit.h"
+#include "TimeEdit.h"
+#include "TimeEntry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+void SelectIndex(QComboBox *aBox, int aIndex) {
+  // An index outside the list leaves no entry selected.
+  aBox->setCurrentIndex(aIndex >= 0 && aIndex < aBox->count() ? aIndex : -1);
+}
+
+QStringList Items(const QComboBox *aCombo) {
+  QStringList items;
+  for (int i = 0; i < aCombo->count(); ++i)
+    items << aCombo->itemText(i);
+  return items;
+}
+
+// The room from a control's left edge to the left edge of the next control, less a gap.
+int RoomUpTo(const QWidget *aWidget, int aNextLeft) { return aNextLeft - aWidget->x() - 2; }
+
+} // namespace
+
+TOptionPanel::TOptionPanel(IPrompt &aPrompt, IClock &aClock, QWidget *aParent)
+    : TSidePanel("Option", QRect(7, 7, 613, 35), QRect(603, 6, 11, 22), QRect(0, 6, 12, 22),
+                 aParent),
+      fPrompt(aPrompt), fClock(aClock) {
+  lblInterval = new QLabel(QStringLiteral("Interval (.s):"), this);
+  lblInterval->setObjectName(QStringLiteral("lblInterval"));
+  lblInterval->move(13, 9);
+  lblInterval->adjustSize();
+
+  seInterval = new TSpinEdit(this);
+  seInterval->setObjectName(QStringLiteral("seInterval"));
+  seInterval->setGeometry(78, 7, 39, 22);
+  seInterval->setRange(1, 300);
+  seInterval->setValue(80);
+  // Every edit counts, also a text that is not (yet) a number: it reads as the minimum.
+  connect(seInterval, &TSpinEdit::TextChanged, this, &TOptionPanel::seIntervalChange);
+
+  chkStopTime = new QCheckBox(QStringLiteral("Stop Time:"), this);
+  chkStopTime->setObjectName(QStringLiteral("chkStopTime"));
+  chkStopTime->move(125, 9);
+  chkStopTime->setChecked(true);
+  chkStopTime->setFont(PixelFont(font(), 10));
+  QPalette maroon = chkStopTime->palette();
+  maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+  chkStopTime->setPalette(maroon);
+  chkStopTime->adjustSize();
+  connect(chkStopTime, &QCheckBox::toggled, this, &TOptionPanel::chkStopTimeClick);
+
+  edtStopTime = new TTimeEdit(this);
+  edtStopTime->setObjectName(QStringLiteral("edtStopTime"));
+  edtStopTime->setGeometry(188, 7, 46, 21);
+  edtStopTime->setDisplayFormat(QStringLiteral("HH:mm"));
+  // The time of start-up, to the minute.
+  const QTime startUp = fClock.Now().time();
+  edtStopTime->setTime(QTime(startUp.hour(), startUp.minute()));
+  edtStopTime->setButtonSymbols(QAbstractSpinBox::NoButtons);
+
+  lblDuration = new QLabel(QStringLiteral("Duration:"), this);
+  lblDuration->setObjectName(QStringLiteral("lblDuration"));
+  lblDuration->move(243, 11);
+  lblDuration->adjustSize();
+
+  edtDuration = new QLineEdit(QStringLiteral("00:00:00"), this);
+  edtDuration->setObjectName(QStringLiteral("edtDuration"));
+  edtDuration->setGeometry(288, 7, 53, 21);
+  edtDuration->setReadOnly(true);
+
+  chkMoveDelay = new QCheckBox(QStringLiteral("Move Delay"), this);
+  chkMoveDelay->setObjectName(QStringLiteral("chkMoveDelay"));
+  chkMoveDelay->move(347, 9);
+  chkMoveDelay->adjustSize();
+
+  cbMouseClick = new QComboBox(this);
+  cbMouseClick->setObjectName(QStringLiteral("cbMouseClick"));
+  cbMouseClick->setGeometry(424, 7, 65, 21);
+  cbMouseClick->addItems({QStringLiteral("No Click"), QStringLiteral("Left Click"),
+                          QStringLiteral("Right Click")});
+  cbMouseClick->setCurrentIndex(0);
+  cbMouseClick->setToolTip(QStringLiteral("Mouse click after move"));
+
+  chkOnlyTimeCount = new QCheckBox(QStringLiteral("Time Count Only"), this);
+  chkOnlyTimeCount->setObjectName(QStringLiteral("chkOnlyTimeCount"));
+  chkOnlyTimeCount->move(496, 9);
+  chkOnlyTimeCount->adjustSize();
+  RaiseArrows();
+}
+
+bool TOptionPanel::StopTimeSet() const { return chkStopTime->isChecked(); }
+
+QTime TOptionPanel::StopTime() const { return edtStopTime->time(); }
+
+bool TOptionPanel::TimeCountOnly() const { return chkOnlyTimeCount->isChecked(); }
+
+bool TOptionPanel::MoveDelay() const { return chkMoveDelay->isChecked(); }
+
+TClickAfterMove TOptionPanel::ClickAfterMove() const {
+  switch (cbMouseClick->currentIndex()) {
+  case 1: return cmLeft;
+  case 2: return cmRigth;
+  default: return cmNone;
+  }
+}
+
+void TOptionPanel::ShowDuration(const QString &aText) { edtDuration->setText(aText); }
+
+void TOptionPanel::seIntervalChange() {
+  const int ms = seInterval->TextValue() * 1000;
+  if (ms > 0)
+    emit IntervalChanged(ms); // a running timer restarts: the next tick is a full interval away
+  else
+    seInterval->setValue(80);
+}
+
+void TOptionPanel::chkStopTimeClick() { edtStopTime->setEnabled(chkStopTime->isChecked()); }
+
+bool TOptionPanel::AskStopTime() {
+  const QString stopText = HourMinuteText(edtStopTime->time());
+  const QString nowText = HourMinuteText(fClock.Now().time());
+  if (nowText < stopText)
+    return true;
+
+  const QString text = QStringLiteral("You run the action after the end time: '") + stopText +
+                       QStringLiteral("'!\r\n") +
+                       QStringLiteral("Choose how to start the function: \r\n") +
+                       QStringLiteral("(Yes) - Set end time,\r\n") +
+                       QStringLiteral("(No) - Move the stop from now,\r\n") +
+                       QStringLiteral("(Cancel) - Turn off time limit");
+  const QMessageBox::StandardButton answer = fPrompt.MessageBox(
+      window(), QStringLiteral("Now: '") + nowText + QStringLiteral("'"), text, TMsgIcon::Question,
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer == QMessageBox::Yes)
+    return AskNewStopTime();
+  if (answer == QMessageBox::No)
+    return AskStopOffset();
+  // Cancel, or the box closed: run without a time limit.
+  chkStopTime->setChecked(false);
+  return true;
+}
+
+bool TOptionPanel::AskNewStopTime() {
+  for (bool first = true;; first = false) {
+    const QString title = first ? QStringLiteral("Input stop time in format hh:mm")
+                                : QStringLiteral("Enter the correct stop time in format hh:mm");
+    QString value = fClock.Now().addSecs(3600).toString(QStringLiteral("hh:mm"));
+    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Stop time:"), value))
+      return false;
+    int hour = 0;
+    int minute = 0;
+    if (SplitHourMinute(value, hour, minute) && hour >= 0 && hour <= 23 && minute >= 0 &&
+        minute <= 59) {
+      edtStopTime->setTime(QTime(hour, minute));
+      return true;
+    }
+  }
+}
+
+bool TOptionPanel::AskStopOffset() {
+  for (bool first = true;; first = false) {
+    const QString title = first ? QStringLiteral("Enter the time offset in format hh:mm")
+                                : QStringLiteral("Enter the correct time offset in format hh:mm");
+    QString value = QStringLiteral("01:00");
+    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Time offset:"), value))
+      return false;
+    int hours = 0;
+    int minutes = 0;
+    if (SplitHourMinute(value, hours, minutes)) {
+      const QDateTime stop = fClock.Now().addSecs(static_cast<qint64>(hours) * 3600 +
+                                                  static_cast<qint64>(minutes) * 60);
+      edtStopTime->setTime(QTime(stop.time().hour(), stop.time().minute()));
+      return true;
+    }
+  }
+}
+
+void TOptionPanel::LoadSettings(const TStoredSettings &aSettings) {
+  const TStoredSettings &s = aSettings;
+  if (!s.KeyFound()) {
+    edtStopTime->setTime(QTime(18, 0));
+    return;
+  }
+  const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
+  const auto on = [&s](const char *aName) { return s.Bool(QLatin1String(aName)); };
+  const auto num = [&s](const char *aName) { return s.Integer(QLatin1String(aName)); };
+  // Check boxes run their click handling when their state changes.
+  if (has("Interval"))
+    seInterval->setValue(num("Interval")); // the spin box keeps it within its range
+  if (has("EndTime"))
+    edtStopTime->setTime(DaysToDateTime(s.Days(QStringLiteral("EndTime"))).time());
+  if (has("EndTimeSet"))
+    chkStopTime->setChecked(on("EndTimeSet"));
+  if (has("MoveDelay"))
+    chkMoveDelay->setChecked(on("MoveDelay"));
+  if (has("TimeCountOnly"))
+    chkOnlyTimeCount->setChecked(on("TimeCountOnly"));
+  if (has("MouseAfterClick"))
+    SelectIndex(cbMouseClick, num("MouseAfterClick"));
+  SetCollapsed(on("ImgLeftOptVis"));
+}
+
+bool TOptionPanel::SaveSettings(ISettingsStore &aStore) const {
+  bool ok = true;
+  const auto put = [&ok, &aStore](const char *aName, const QVariant &aValue) {
+    ok = WriteSetting(aStore, QLatin1String(aName), aValue) && ok;
+  };
+  // A text that is not a number counts as the minimum.
+  put("Interval", seInterval->TextValue());
+  // Only the time of day counts: it is stored on day zero.
+  put("EndTime", DateTimeToDays(QDateTime(QDate(1899, 12, 30), edtStopTime->time())));
+  put("EndTimeSet", chkStopTime->isChecked());
+  put("MoveDelay", chkMoveDelay->isChecked());
+  put("TimeCountOnly", chkOnlyTimeCount->isChecked());
+  put("MouseAfterClick", cbMouseClick->currentIndex());
+  put("ImgLeftOptVis", Collapsed());
+  return ok;
+}
+
+void TOptionPanel::FitCaptions() {
+  FitCaption(lblInterval, {lblInterval->text()}, RoomUpTo(lblInterval, seInterval->x()));
+  FitCaption(seInterval, {QString::number(seInterval->maximum())});
+  FitCaption(chkStopTime, {chkStopTime->text()}, RoomUpTo(chkStopTime, edtStopTime->x()));
+  FitCaption(edtStopTime, {QStringLiteral("00:00"), QStringLiteral("23:59")});
+  FitCaption(lblDuration, {lblDuration->text()}, RoomUpTo(lblDuration, edtDuration->x()));
+  // Hours restart after 23; the wider text leaves room to spare.
+  FitCaption(edtDuration, {QStringLiteral("100:00:00")});
+  FitCaption(chkMoveDelay, {chkMoveDelay->text()}, RoomUpTo(chkMoveDelay, cbMouseClick->x()));
+  FitCaption(cbMouseClick, Items(cbMouseClick));
+  FitCaption(chkOnlyTimeCount, {chkOnlyTimeCount->text()},
+             RoomUpTo(chkOnlyTimeCount, CollapseArrowX()));
+}

@@ -1,0 +1,154 @@
+#include "RunMover.h"
+
+#include "Canvas.h"
+#include "DrawHost.h"
+#include "DrawLineThread.h"
+#include "GraphPanel.h"
+#include "Image.h"
+#include "OptionPanel.h"
+#include "Random.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QVector>
+
+class TRunMover::TDrawHost final : public IDrawHost {
+public:
+  explicit TDrawHost(TRunMover &aMover) : fMover(aMover) {}
+
+  // Read from the worker's own thread, once per move.
+  int ShapeIndex() override { return fMover.fGraph.ShapeIndex(); }
+  TPoint WindowTopLeft() override {
+    const QPoint corner = fMover.fWindow.frameGeometry().topLeft();
+    return TPoint{corner.x(), corner.y()};
+  }
+  IPointerBackEnd &Pointer() override { return *fMover.fPointer; }
+  void SetWaveState(bool aIncreaseWave, int aLastPenSize) override {
+    fMover.fIncreaseWave = aIncreaseWave;
+    fMover.fLastPenSize = aLastPenSize;
+  }
+  TChangeColor *HostChangeColor() override { return fMover.fGraph.ChangeColor(); }
+  void CopyChangeColor(TChangeColor *aFrom, TChangeColor *aTo) override {
+    fMover.fGraph.CopyChangeColor(aFrom, aTo);
+  }
+  void SetColorControls(bool aExt) override { fMover.fGraph.SetColorControls(aExt); }
+  void RemoveCanvasPopup() override { fMover.fImage.SetPopupMenu(nullptr); }
+  bool PointerOnBareCanvas(const TPoint &aScreenPoint) override {
+    TImage &canvas = fMover.fImage;
+    if (!Pointer().KnowsPosition()) {
+      // Where the pointer stands shows only in this program's own pointer events: it is
+      // over the window when the window saw it enter, and the topmost widget there is the
+      // one under the last position the window was told.
+      return canvas.isVisible() && fMover.fWindow.underMouse() &&
+             QApplication::widgetAt(QCursor::pos()) == &canvas;
+    }
+    const QPoint local = canvas.mapFromGlobal(QPoint(aScreenPoint.X, aScreenPoint.Y));
+    // Off the canvas is the frame, the title or the menu bar; on it, a child is a control.
+    return canvas.isVisible() && canvas.rect().contains(local) && !canvas.childAt(local);
+  }
+  void CanvasChanged(const QRect &aRect) override { fMover.fImage.PictureChanged(aRect); }
+  void CanvasDrawn() override { fMover.fImage.ShowChanges(); }
+
+  // Workers launched and not yet waited for (freed ones read null).
+  QVector<QPointer<TDrawPointsLineThread>> Workers;
+  // Set while the mover waits for its workers: no new one is launched meanwhile.
+  bool Waiting = false;
+
+  bool AnyRunning() const {
+    for (const auto &worker : Workers)
+      if (worker && !worker->HasEnded())
+        return true;
+    return false;
+  }
+
+private:
+  TRunMover &fMover;
+};
+
+TRunMover::TRunMover(TImage &aImage, TGraphPanel &aGraph, TOptionPanel &aOptions,
+                     QWidget &aWindow)
+    : fImage(aImage), fGraph(aGraph), fOptions(aOptions), fWindow(aWindow) {
+  fCanvas = std::make_unique<TCanvas>(&fImage.Picture());
+  // A run draws a shape per point, and the picture is shown only every few milliseconds:
+  // the shapes in between are written together, each pixel once.
+  fCanvas->SetHoldBack(true);
+  fImage.SetCanvas(fCanvas.get());
+  fDrawHost = std::make_unique<TDrawHost>(*this);
+}
+
+TRunMover::~TRunMover() {
+  // A worker's steps run on the window: it must be gone first.
+  StopWorkerAndWait();
+  fImage.SetCanvas(nullptr); // the canvas goes before the widget
+}
+
+void TRunMover::StopMove(bool aTakeBack) {
+  if (!fLineThread)
+    return; // already told to stop and let go
+  fLineThread->SetStopMove(true);
+  if (!aTakeBack)
+    return;
+  fPt = fLineThread->EndPoint();
+  fIncreaseWave = fLineThread->IncreaseWave();
+  fLastPenSize = fLineThread->LastPenSize();
+  fLineThread = nullptr; // busy until its end notification
+}
+
+bool TRunMover::LaunchMove() {
+  if (fDrawHost->Waiting)
+    return false;
+  const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
+  // Workers that ended without being waited for have freed themselves.
+  fDrawHost->Workers.removeIf([](const QPointer<TDrawPointsLineThread> &w) { return w.isNull(); });
+
+  const QPoint corner = fWindow.frameGeometry().topLeft();
+  auto *worker = new TDrawPointsLineThread(
+      fCanvas.get(), fPt, endPoint, TPoint{corner.x(), corner.y()}, fGraph.ChangeColor(),
+      fGraph.RandomPen(), fGraph.GraphDemo(), fOptions.MoveDelay(), fOptions.ClickAfterMove(),
+      fGraph.WavePen(), fIncreaseWave, fLastPenSize, fDrawHost.get());
+  // The worker already runs, but its end notification comes through this (main) thread,
+  // which does not return to its event loop before this connection is made.
+  connect(worker, &TDrawPointsLineThread::Terminated, this, &TRunMover::LineThreadTerminated);
+  fLineThread = worker;
+  fDrawHost->Workers.append(worker);
+  fThreadRunning = true;
+  fPt = endPoint; // the next move starts where this one is meant to end
+  return true;
+}
+
+void TRunMover::LineThreadTerminated(QObject *) { fThreadRunning = false; }
+
+void TRunMover::StopWorkerAndWait() {
+  TDrawHost *host = fDrawHost.get();
+  if (!host || host->Waiting)
+    return;
+  host->Waiting = true;
+  for (const auto &worker : std::as_const(host->Workers))
+    if (worker && !worker->HasEnded())
+      worker->SetStopMove(true);
+
+  // Each step of a worker runs on this thread, so blocking here would stall it for good:
+  // keep the events flowing until every worker has sent its end notification.
+  QEventLoop loop;
+  for (const auto &worker : std::as_const(host->Workers)) {
+    if (worker && !worker->HasEnded()) {
+      connect(worker, &TDrawPointsLineThread::Terminated, &loop, &QEventLoop::quit);
+      connect(worker, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+  }
+  while (host->AnyRunning())
+    loop.exec();
+
+  // After its end notification a worker touches nothing of the window and only returns,
+  // so waiting for its thread cannot deadlock. Free it now rather than at a later pass of
+  // the event loop, which may never come once the window is gone.
+  const auto workers = std::exchange(host->Workers, {});
+  for (const auto &worker : workers) {
+    if (worker) {
+      worker->wait();
+      delete worker.data();
+    }
+  }
+  host->Waiting = false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The tray icon: shows whether a run is on and, in its tooltip, for how long; its menu
+// starts and stops the run, shows the window, opens the Summary and exits. On X11 Qt
+// decides when an icon is made whether a tray exists, so the icon is made once the
+// window is shown, and made again when a tray appears later.
+
+#include <QObject>
+
+class ISettingsStore;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+class TRunSession;
+class TStoredSettings;
+
+class TTrayIcon final : public QObject {
+  Q_OBJECT
+
+public:
+  // Adds "Tray Icon" to aOptionsMenu; the icon appears once aWindow is first shown.
+  TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu);
+
+  QSystemTrayIcon *Icon() const { return fTrayIcon; }
+  // Makes the icon when the option is on and a tray exists, removes it otherwise; when
+  // no tray exists yet, looks again now and then.
+  void UpdateTrayIcon();
+  QString TrayToolTip() const;
+
+  void LoadSettings(const TStoredSettings &aSettings);
+  bool SaveSettings(ISettingsStore &aStore) const;
+
+  // The program's picture; while running with a "play" badge.
+  static QIcon ProgramIcon(bool aRunning);
+
+signals:
+  void ShowWindowRequested();
+  void SummaryRequested();
+  void CloseRequested();
+
+private:
+  void RunStateChanged();
+
+  TRunSession &fSession;
+  QAction *mniTrayIcon = nullptr;
+  QMenu *pmTray = nullptr;
+  QAction *miTrayStartStop = nullptr;
+  QAction *miTraySummary = nullptr;
+  QAction *miTrayExit = nullptr;
+  QSystemTrayIcon *fTrayIcon = nullptr;
+  QTimer *fTrayWatch = nullptr;
+  QTimer *fTrayToolTipTimer = nullptr;
+};

@@ -1,0 +1,168 @@
+#include "RunSession.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr int kDefaultIntervalMs = 80000;
+
+// The server notes an injected event a little after the program sent it, and its clock
+// and ours round differently: input this close behind the program's own event or the
+// start of the interval is not counted.
+constexpr qint64 kSlackMs = 200;
+
+// Passes every move and button event on and notes when it was made.
+class TOwnInputPointer final : public IPointerBackEnd {
+public:
+  TOwnInputPointer(IPointerBackEnd &aInner, const QElapsedTimer &aClock, qint64 &aLastMs)
+      : fInner(aInner), fClock(aClock), fLastMs(aLastMs) {}
+
+  void SetCursorPos(int aX, int aY) override {
+    fInner.SetCursorPos(aX, aY);
+    fLastMs = fClock.elapsed();
+  }
+  void mouse_event(std::uint32_t aFlags) override {
+    fInner.mouse_event(aFlags);
+    fLastMs = fClock.elapsed();
+  }
+  std::string Name() const override { return fInner.Name(); }
+  bool Flush() override { return fInner.Flush(); }
+  bool Reaches() const override { return fInner.Reaches(); }
+  bool KnowsPosition() const override { return fInner.KnowsPosition(); }
+
+private:
+  IPointerBackEnd &fInner;
+  const QElapsedTimer &fClock;
+  qint64 &fLastMs;
+};
+
+} // namespace
+
+TRunSession::TRunSession(IClock &aClock, IRunOptions &aOptions, IRunMover &aMover,
+                         IPointerBackEnd &aPointer, QObject *aParent)
+    : QObject(aParent), fClock(aClock), fOptions(aOptions), fMover(aMover),
+      fWorkTime(DaysToDateTime(0)) {
+  setObjectName(QStringLiteral("RunSession"));
+  tmrSetPos = new QTimer(this);
+  tmrSetPos->setObjectName(QStringLiteral("tmrSetPos"));
+  tmrSetPos->setInterval(kDefaultIntervalMs);
+  connect(tmrSetPos, &QTimer::timeout, this, &TRunSession::tmrSetPosTimer);
+  fOwnInputClock.start();
+  fOwnInputPointer = std::make_unique<TOwnInputPointer>(aPointer, fOwnInputClock, fLastOwnInputMs);
+}
+
+TRunSession::~TRunSession() = default;
+
+bool TRunSession::RunActive() const { return tmrSetPos->isActive(); }
+
+void TRunSession::ToggleRun() {
+  if (RunActive()) {
+    StopRun();
+    return;
+  }
+  if (fOptions.StopTimeSet() && !fOptions.ConfirmStopTime())
+    return;
+  StartRun();
+  emit StartedByToggle();
+}
+
+void TRunSession::StartRun() {
+  tmrSetPos->start();
+  fWorkTime = fClock.Now();
+  fSumCurrent.Start_time = fWorkTime;
+  fSumCurrent.End_time = fWorkTime;
+  fSumCurrent.MoveCount = 0;
+  fSumCurrent.Duration = 0;
+  fIntervalStartMs = fOwnInputClock.elapsed();
+  emit DurationChanged(QStringLiteral("00:00:00"));
+  emit RunStarted();
+}
+
+void TRunSession::StopRun() {
+  if (fMover.MoveUnderWay())
+    fMover.StopMove(false); // it ends at its next point; nobody waits for it
+  TSumElem record;
+  record.Start_time = fSumCurrent.Start_time;
+  record.End_time = fClock.Now();
+  record.MoveCount = fSumCurrent.MoveCount;
+  record.Duration = WholeSecondsBetween(record.Start_time, record.End_time);
+  record.DBId = 0;
+  fSumArr.append(record);
+  tmrSetPos->stop();
+  fIntervalStartMs = fOwnInputClock.elapsed();
+  emit RunStopped();
+}
+
+void TRunSession::DropRun() { tmrSetPos->stop(); }
+
+// The stop time of day taken as a moment: its first occurrence after the run started.
+// A stop time that lies past midnight as seen from the start therefore falls on the
+// next day, and a run whose computer slept past the stop time still stops.
+QDateTime TRunSession::StopMoment() const {
+  if (!fOptions.StopTimeSet() || !fSumCurrent.Start_time.isValid())
+    return {};
+  const QTime stopTime(fOptions.StopTime().hour(), fOptions.StopTime().minute());
+  const QDateTime start = fSumCurrent.Start_time;
+  QDateTime moment(start.date(), stopTime, start.timeSpec());
+  if (moment <= start)
+    moment = QDateTime(start.date().addDays(1), stopTime, start.timeSpec());
+  return moment;
+}
+
+void TRunSession::tmrSetPosTimer() {
+  if (fOptions.StopTimeSet() && fClock.Now() >= StopMoment()) {
+    StopRun();
+    return;
+  }
+  if (fMover.MoveUnderWay()) {
+    // The previous move is still under way: stop it, take back where it got to, and
+    // launch nothing this time.
+    fMover.StopMove(true);
+    return;
+  }
+  emit DurationChanged(DurationText());
+  if (fOptions.TimeCountOnly())
+    return;
+  if (UserActiveDuringInterval())
+    return; // the user is at work: the pointer stays theirs this time
+  if (fMover.LaunchMove())
+    ++fSumCurrent.MoveCount; // a move counts when it is launched
+}
+
+void TRunSession::SetInterval(int aMs) { tmrSetPos->setInterval(aMs); }
+
+int TRunSession::Interval() const { return tmrSetPos->interval(); }
+
+QString TRunSession::DurationText() const {
+  const qint64 ms = std::llabs(fWorkTime.msecsTo(fClock.Now())) % (24LL * 3600 * 1000);
+  const QTime elapsed = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+  return QString::asprintf("%.2d:%.2d:%.2d", elapsed.hour(), elapsed.minute(), elapsed.second());
+}
+
+void TRunSession::SetIdleReader(std::function<std::optional<qint64>()> aIdleMs) {
+  fIdleMs = std::move(aIdleMs);
+}
+
+IPointerBackEnd &TRunSession::OwnInputPointer() { return *fOwnInputPointer; }
+
+bool TRunSession::UserActiveDuringInterval() {
+  const qint64 now = fOwnInputClock.elapsed();
+  const qint64 intervalStart = std::exchange(fIntervalStartMs, now);
+  if (!fIdleMs)
+    return false;
+  return UserWasActive(fIdleMs(), now, intervalStart, fLastOwnInputMs);
+}
+
+bool TRunSession::UserWasActive(std::optional<qint64> aIdleMs, qint64 aNowMs,
+                                qint64 aIntervalStartMs, qint64 aLastOwnInputMs) {
+  if (!aIdleMs)
+    return false; // unread this time: the run goes on as without the option
+  // The last input came after the later of the interval's start and the program's own
+  // last event (which reset the idle time itself): that was the user.
+  const qint64 quietSince = std::max(aIntervalStartMs, aLastOwnInputMs);
+  return *aIdleMs < aNowMs - quietSince - kSlackMs;
+}
