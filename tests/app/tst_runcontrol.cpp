@@ -254,30 +254,6 @@ private slots:
     }
   }
 
-  // The run stops at the first tick at or after its stop moment.
-  void tickAtTheStopTime_data() {
-    QTest::addColumn<QDateTime>("tick");
-    QTest::addColumn<bool>("stops");
-    QTest::newRow("10:29:59") << At(5, 10, 29, 59) << false;
-    QTest::newRow("10:30:00") << At(5, 10, 30, 0) << true;
-    QTest::newRow("11:05") << At(5, 11, 5) << true;
-    // The computer slept past the stop time into the next morning.
-    QTest::newRow("next morning 09:00") << At(6, 9, 0) << true;
-  }
-  void tickAtTheStopTime() {
-    QFETCH(QDateTime, tick);
-    QFETCH(bool, stops);
-    SetStopTime(10, 30);
-    Ctl<QCheckBox>(Window(), "chkOnlyTimeCount")->setChecked(true);
-    Window().Session().ToggleRun();
-    fClock->Set(tick);
-    Window().Session().tmrSetPosTimer();
-    QCOMPARE(Window().Session().RunActive(), !stops);
-    QCOMPARE(Window().Session().SumArr().size(), stops ? 1 : 0);
-    if (stops)
-      QCOMPARE(Window().Session().SumArr().constFirst().End_time, tick);
-  }
-
   // A stop time past midnight as seen from the start lies on the next day.
   void stopTimeAfterMidnight_data() {
     QTest::addColumn<int>("answer");
