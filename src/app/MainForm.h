@@ -1,19 +1,11 @@
 #pragma once
-// The main window, the composition root of the program's parts:
-//   TRunSession   the run without widgets: state, records, tick, stop moment, pause rule
-//   TOptionPanel  interval, stop time and its questions, duration, click, time count only
-//   TGraphPanel   the pen and its rows, swatch, shape, random pen, the graph mode
-//   TRunMover     launching the pointer-move worker; the canvas operations
-//   TTrayIcon     the tray icon and its menu
-// The window makes them and the menus, the canvas image and the start button, and keeps
-// the key table, the settings' loading order, the close query, the monitor hand-off and
-// the Summary's hand-back:
-//   MainForm.cpp          creation, wiring of the parts, resizing, keys reaching menus
-//   MainFormSettings.cpp  loading the stored settings in their order, "Save Settings"
-//   MainFormCommands.cpp  Hide Controls, key table, About, web addresses, saving the
-//                         canvas, the Summary
-//   MainFormClose.cpp     the close query, storing the records, a close by signal
-//   MainFormDesktop.cpp   the monitor hand-off, launcher actions, reaching the desktop
+// The main window: the composition root of the program's parts (the run session, the
+// option and graph panels, the mover, the tray icon; see the README's code layout). It
+// makes them, the menus, the canvas image and the start button, and keeps the key table,
+// the settings' loading order, the close query, the monitor hand-off and the Summary's
+// hand-back. MainForm.cpp: creation and wiring; MainFormSettings.cpp; MainFormCommands.cpp
+// (menu commands, keys, the Summary); MainFormClose.cpp; MainFormDesktop.cpp (hand-off,
+// launcher actions, reaching the desktop).
 
 #include "MainMenus.h"
 #include "PointerBackEnd.h"

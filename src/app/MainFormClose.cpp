@@ -63,26 +63,21 @@ void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
 // when any is left: the window then stays open with them, unless nobody can answer (a
 // close by signal), where the ones left are written to the error output instead.
 bool TMainFormTavlek::StoreRecords() {
-  TDatMod db(QStringLiteral("FenwoPaint.db"));
-  if (!db.TavlekDB_Ready(true)) {
+  const QString dbName = QStringLiteral("FenwoPaint.db");
+  TSumArr &records = fSession->SumArrRef();
+  const qsizetype total = records.size();
+  if (!StoreRecordsInLog(dbName, records)) {
     ReportMessage(QStringLiteral("DB Error"),
-                  QStringLiteral("Unsuccesful connection to data base : ") + db.DBNAme(),
+                  QStringLiteral("Unsuccesful connection to data base : ") + dbName,
                   TMsgIcon::Error);
   } else {
-    const qsizetype total = fSession->SumArrRef().size();
-    TSumArr left;
-    for (const TSumElem &record : std::as_const(fSession->SumArrRef()))
-      if (!db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
-                               record.Duration))
-        left.append(record);
-    fSession->SumArrRef() = left;
-    if (left.isEmpty())
+    if (records.isEmpty())
       return true;
     ReportMessage(QStringLiteral("DB Error"),
                   QStringLiteral("%1 of %2 records could not be saved to data base : %3")
-                          .arg(left.size())
+                          .arg(records.size())
                           .arg(total)
-                          .arg(db.DBNAme()) +
+                          .arg(dbName) +
                       (fClosingBySignal ? QString()
                                         : QStringLiteral("\r\nThey stay in memory: close again "
                                                          "to retry, or answer No to drop them.")),

@@ -7,7 +7,6 @@
 #include "PointerBackEnd.h"
 #include "dbus/IdleInhibitor.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -47,16 +46,9 @@ int TMainFormTavlek::HandOffReceived(quint64 aKind, const QByteArray &aPayload) 
 }
 
 void TMainFormTavlek::PublishLauncherActions() {
-  QList<QSize> monitors;
-  for (QScreen *screen : QGuiApplication::screens()) {
-    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
-    monitors << size;
-  }
+  QString path;
   QString error;
-  const QString path = LauncherEntryPath(QGuiApplication::desktopFileName().isEmpty()
-                                             ? QString::fromLatin1(kDesktopFileName)
-                                             : QGuiApplication::desktopFileName());
-  if (!WriteLauncherEntry(path, QCoreApplication::applicationFilePath(), monitors, &error))
+  if (!PublishLauncherEntry(&path, &error))
     qCWarning(lcMonitorHandOff) << "launcher actions not written:" << path << error;
 }
 

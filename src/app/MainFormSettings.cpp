@@ -42,18 +42,18 @@ void TMainFormTavlek::LoadSettings() {
   if (!s.KeyFound())
     return;
   fGraph->LoadSettings(s);
-  if (s.Has(QStringLiteral("SaveSettings")))
-    fMenus.mniSaveSettOnClose->setChecked(s.Bool(QStringLiteral("SaveSettings")));
+  if (s.Has("SaveSettings"))
+    fMenus.mniSaveSettOnClose->setChecked(s.Bool("SaveSettings"));
   fMenus.mniDemoGraph->setChecked(fGraph->GraphDemo());
   // Missing values read as false.
-  const bool hideControls = s.Bool(QStringLiteral("HideControl"));
+  const bool hideControls = s.Bool("HideControl");
   fMenus.mniHideControls->setChecked(hideControls);
   fOptions->setVisible(!hideControls);
   fStartButton->setVisible(!hideControls);
   fGraph->setVisible(fGraph->GraphDemo() && !hideControls);
   LoadWindowSettings(s);
   // Kept also where the idle time cannot be read, so a later save does not lose it.
-  fMenus.mniPauseWhenActive->setChecked(s.Bool(QStringLiteral("PauseWhenActive")));
+  fMenus.mniPauseWhenActive->setChecked(s.Bool("PauseWhenActive"));
   fTray->LoadSettings(s);
   if (!s.Ignored().isEmpty())
     ReportIgnoredSettings(s.Ignored());
@@ -62,24 +62,22 @@ void TMainFormTavlek::LoadSettings() {
 // Geometry: the shift to the stored monitor, then the absolute values.
 void TMainFormTavlek::LoadWindowSettings(const TStoredSettings &aSettings) {
   const TStoredSettings &s = aSettings;
-  const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
-  const auto num = [&s](const char *aName) { return s.Integer(QLatin1String(aName)); };
   const QList<QScreen *> screens = QGuiApplication::screens();
-  if (has("MonitorIndx")) {
-    const int index = num("MonitorIndx");
+  if (s.Has("MonitorIndx")) {
+    const int index = s.Integer("MonitorIndx");
     if (index >= 0 && index < screens.size()) {
       const QPoint origin = screens[index]->geometry().topLeft();
       move(origin.x() + x(), origin.y() + y());
     }
   }
-  if (has("AppTop"))
-    move(x(), num("AppTop"));
-  if (has("AppLeft"))
-    move(num("AppLeft"), y());
-  if (has("AppHeight"))
-    SetClientSize(width(), num("AppHeight"));
-  if (has("AppWidth"))
-    SetClientSize(num("AppWidth"), ClientHeight());
+  if (s.Has("AppTop"))
+    move(x(), s.Integer("AppTop"));
+  if (s.Has("AppLeft"))
+    move(s.Integer("AppLeft"), y());
+  if (s.Has("AppHeight"))
+    SetClientSize(width(), s.Integer("AppHeight"));
+  if (s.Has("AppWidth"))
+    SetClientSize(s.Integer("AppWidth"), ClientHeight());
   KeepTitleBarReachable();
 }
 
@@ -113,31 +111,29 @@ bool TMainFormTavlek::SaveSettings() {
   ISettingsStore &store = *fSettings;
   if (!store.Open(true))
     return false;
-  bool ok = fOptions->SaveSettings(store);
-  ok = fGraph->SaveSettings(store) && ok;
-  const auto put = [&ok, &store](const char *aName, const QVariant &aValue) {
-    ok = WriteSetting(store, QLatin1String(aName), aValue) && ok;
-  };
-  put("SaveSettings", fMenus.mniSaveSettOnClose->isChecked());
-  put("HideControl", fMenus.mniHideControls->isChecked());
+  TSettingsWriter out(store);
+  fOptions->SaveSettings(out);
+  fGraph->SaveSettings(out);
+  out.Put("SaveSettings", fMenus.mniSaveSettOnClose->isChecked());
+  out.Put("HideControl", fMenus.mniHideControls->isChecked());
   const QList<QScreen *> screens = QGuiApplication::screens();
   if (screens.size() > 1) {
     // The first monitor that holds part of the window; none: the stored one stays.
     const QRect frame = frameGeometry();
     for (int i = 0; i < screens.size(); ++i) {
       if (screens[i]->geometry().intersects(frame)) {
-        put("MonitorIndx", i);
+        out.Put("MonitorIndx", i);
         break;
       }
     }
   }
-  put("AppTop", y());
-  put("AppLeft", x());
-  put("AppHeight", ClientHeight());
-  put("AppWidth", width());
-  put("PauseWhenActive", fMenus.mniPauseWhenActive->isChecked());
-  ok = fTray->SaveSettings(store) && ok;
-  return store.Close() && ok;
+  out.Put("AppTop", y());
+  out.Put("AppLeft", x());
+  out.Put("AppHeight", ClientHeight());
+  out.Put("AppWidth", width());
+  out.Put("PauseWhenActive", fMenus.mniPauseWhenActive->isChecked());
+  fTray->SaveSettings(out);
+  return store.Close() && out.Ok();
 }
 
 void TMainFormTavlek::mniSaveSettingsClick() {

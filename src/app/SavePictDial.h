@@ -1,10 +1,11 @@
 #pragma once
-// The save-picture dialog of "Save Canvas Image" and the writing of the canvas to a file.
+// The save-picture dialog of "Save Canvas Image"; CanvasFile.h writes the picture.
+
+#include "CanvasFile.h"
 
 #include <QString>
 
 class IPrompt;
-class QImage;
 class QWidget;
 
 // What the dialog keeps between uses: its filter, default extension, the filter chosen
@@ -21,13 +22,3 @@ struct TSavePictDial {
   // Shows the dialog; answers false when it was cancelled.
   bool Execute(IPrompt &aPrompt, QWidget *aParent);
 };
-
-// The formats by the dialog's 1-based filter index.
-enum class TPictureFilter { Bmp = 1, Jpeg = 2, Png = 3 };
-
-// Writes aPicture to aFileName in the format of the filter aFilterIndex, whatever the
-// name's extension: 1 BMP, 2 JPEG of quality 90, 3 PNG; any other index writes nothing
-// and answers true. The file is replaced only once it is completely written. On failure
-// answers false with the reason in aError.
-bool WriteCanvasImage(const QImage &aPicture, const QString &aFileName, int aFilterIndex,
-                      QString &aError);

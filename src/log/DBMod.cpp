@@ -343,3 +343,16 @@ bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
     return false;
   }
 }
+
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords) {
+  TDatMod db(aDbName);
+  if (!db.TavlekDB_Ready(true))
+    return false;
+  TSumArr left;
+  for (const TSumElem &record : std::as_const(aRecords))
+    if (!db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
+                             record.Duration))
+      left.append(record);
+  aRecords = left;
+  return true;
+}

@@ -80,3 +80,7 @@ enum class TLogRowRead { Loaded, Skipped, Unreadable };
 // A row with NULL moves or duration is skipped; a NULL date stays the zero date-time
 // (day 0, 1899-12-30 00:00); DBId is taken from ID unless aSummary.
 TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem);
+
+// Writes every record to the log aDbName; the records written leave aRecords. Answers
+// false when the log could not be opened (then nothing was written).
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords);

@@ -1,8 +1,11 @@
 #include "LauncherActions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -125,4 +128,13 @@ bool WriteLauncherEntry(const QString &aPath, const QString &aExecutable,
     return false;
   }
   return true;
+}
+
+bool PublishLauncherEntry(QString *aPath, QString *aError) {
+  QList<QSize> monitors;
+  for (QScreen *screen : QGuiApplication::screens())
+    monitors << screen->geometry().size() * screen->devicePixelRatio();
+  const QString name = QGuiApplication::desktopFileName();
+  *aPath = LauncherEntryPath(name.isEmpty() ? QString::fromLatin1(kDesktopFileName) : name);
+  return WriteLauncherEntry(*aPath, QCoreApplication::applicationFilePath(), monitors, aError);
 }

@@ -32,3 +32,7 @@ QString LauncherEntryPath(const QString &aDesktopFileName);
 // Writes the entry in one step (the old one stays whole if writing fails).
 bool WriteLauncherEntry(const QString &aPath, const QString &aExecutable,
                         const QList<QSize> &aMonitors, QString *aError = nullptr);
+
+// Writes the entry of this program for the monitors there are now, in device pixels.
+// False, with the reason in aError, when it could not be written.
+bool PublishLauncherEntry(QString *aPath, QString *aError);

@@ -72,3 +72,18 @@ private:
 // Writes one value of the table to an open store, in the form its kind is stored in.
 // False when the store refused it, or when aName has no row or aValue does not convert.
 bool WriteSetting(ISettingsStore &aStore, const QString &aName, const QVariant &aValue);
+
+// Writes values one after another into an open store and remembers whether all went in;
+// each part of the window puts its own.
+class TSettingsWriter {
+public:
+  explicit TSettingsWriter(ISettingsStore &aStore) : fStore(aStore) {}
+  void Put(const QString &aName, const QVariant &aValue) {
+    fOk = WriteSetting(fStore, aName, aValue) && fOk;
+  }
+  bool Ok() const { return fOk; }
+
+private:
+  ISettingsStore &fStore;
+  bool fOk = true;
+};

@@ -29,12 +29,6 @@ void MoveX(QWidget *aWidget, int aX) { aWidget->move(aX, aWidget->y()); }
 
 QString Num(int aValue) { return QString::number(aValue); }
 
-// Only the left button alone, with none of Shift, Ctrl and Alt, drags a marker.
-bool LeftButtonOnly(Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers) {
-  return aButtons == Qt::LeftButton &&
-         !(aModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 } // namespace
 
 void TGraphPanel::LayoutGraphBars() {
@@ -145,11 +139,7 @@ void TGraphPanel::ApplyChangeCheck(TColor aColor) {
   row->lblRange->setEnabled(checked);
 }
 
-void TGraphPanel::DragFromMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
-                                     Qt::KeyboardModifiers aModifiers, int X, TColor aColor) {
-  if (!LeftButtonOnly(aButtons, aModifiers))
-    return;
-  fTavlekWidth = aRow.imgPosition->width() / 2;
+void TGraphPanel::DragFromMarker(TGraphRow &aRow, int X, TColor aColor) {
   QWidget *from = aRow.imgFrom;
   QWidget *to = aRow.imgTo;
   QWidget *position = aRow.imgPosition;
@@ -188,11 +178,7 @@ void TGraphPanel::DragFromMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
                                               PixelToValue(to->x() - to->width(), aColor, false)));
 }
 
-void TGraphPanel::DragToMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
-                                   Qt::KeyboardModifiers aModifiers, int X, TColor aColor) {
-  if (!LeftButtonOnly(aButtons, aModifiers))
-    return;
-  fTavlekWidth = aRow.imgPosition->width() / 2;
+void TGraphPanel::DragToMarker(TGraphRow &aRow, int X, TColor aColor) {
   QWidget *from = aRow.imgFrom;
   QWidget *to = aRow.imgTo;
   QWidget *position = aRow.imgPosition;
@@ -232,12 +218,7 @@ void TGraphPanel::DragToMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
              Num(PixelToValue(from->x(), aColor, false)) + QStringLiteral(" : ") + Num(v));
 }
 
-void TGraphPanel::DragPositionMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
-                                         Qt::KeyboardModifiers aModifiers, int X,
-                                         TColor aColor) {
-  if (!LeftButtonOnly(aButtons, aModifiers))
-    return;
-  fTavlekWidth = aRow.imgPosition->width() / 2;
+void TGraphPanel::DragPositionMarker(TGraphRow &aRow, int X, TColor aColor) {
   const int h = fTavlekWidth;
   QWidget *from = aRow.imgFrom;
   QWidget *to = aRow.imgTo;
@@ -277,22 +258,20 @@ void TGraphPanel::SetFullRange(TGraphRow &aRow, TColor aColor) {
 // from where they now stand.
 void TGraphPanel::LoadSizeRow(const TStoredSettings &aSettings) {
   const TStoredSettings &s = aSettings;
-  const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
-  const auto num = [&s](const char *aName) { return s.Integer(QLatin1String(aName)); };
-  if (has("PenSize")) {
-    fSizeRow.shpIndicator->move(num("PenSize"), fSizeRow.shpIndicator->y());
+  if (s.Has("PenSize")) {
+    fSizeRow.shpIndicator->move(s.Integer("PenSize"), fSizeRow.shpIndicator->y());
     fSizeRow.imgPosition->move(fSizeRow.shpIndicator->x() - fTavlekWidth, fSizeRow.imgPosition->y());
     fChangeColor->SetSize(static_cast<quint8>(PixelToValue(fSizeRow.imgPosition->x(), clBlack, false)));
     fSizeRow.imgPosition->setToolTip(QString::number(fChangeColor->Size()));
   }
-  if (has("SizeFrom")) {
-    fSizeRow.imgFrom->move(num("SizeFrom"), fSizeRow.imgFrom->y());
+  if (s.Has("SizeFrom")) {
+    fSizeRow.imgFrom->move(s.Integer("SizeFrom"), fSizeRow.imgFrom->y());
     fChangeColor->SizeFrom =
         static_cast<std::int16_t>(PixelToValue(fSizeRow.imgFrom->x(), clBlack, false));
     fSizeRow.imgFrom->setToolTip(QString::number(fChangeColor->SizeFrom));
   }
-  if (has("SizeTo")) {
-    fSizeRow.imgTo->move(num("SizeTo"), fSizeRow.imgTo->y());
+  if (s.Has("SizeTo")) {
+    fSizeRow.imgTo->move(s.Integer("SizeTo"), fSizeRow.imgTo->y());
     fChangeColor->SizeTo = static_cast<std::int16_t>(
         PixelToValue(fSizeRow.imgTo->x() - fSizeRow.imgTo->width(), clBlack, false));
     fSizeRow.imgTo->setToolTip(QString::number(fChangeColor->SizeTo));

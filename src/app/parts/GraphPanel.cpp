@@ -8,6 +8,7 @@
 #include "ColorShape.h"
 #include "GradientBar.h"
 #include "MarkerImage.h"
+#include "Pictures.h"
 #include "PixelFont.h"
 #include "Prompt.h"
 #include "SettingsTable.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QToolButton>
 
 #include <functional>
@@ -75,47 +75,8 @@ private:
   QCheckBox *fBox;
 };
 
-QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY) {
-  auto *l = new QLabel(aText, aParent);
-  l->setObjectName(aName);
-  l->move(aX, aY);
-  l->adjustSize();
-  return l;
-}
-
-// The picture of the random-colour button: three overlapping discs in the primary
-// colours; the disabled image shows the same discs in greys.
-QPixmap RandomColorPicture(bool aEnabled, qreal aRatio) {
-  const QSize size(28, 28);
-  QPixmap pm(size * aRatio);
-  pm.setDevicePixelRatio(aRatio);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QColor colours[3] = {QColor(230, 30, 30), QColor(30, 170, 30), QColor(40, 70, 230)};
-  const QPointF centres[3] = {{10.0, 10.0}, {18.0, 10.0}, {14.0, 17.5}};
-  for (int i = 0; i < 3; ++i) {
-    QColor c = colours[i];
-    if (!aEnabled) {
-      const int g = 150 + qGray(c.rgb()) / 3;
-      c = QColor(g, g, g);
-    }
-    c.setAlpha(200);
-    p.setPen(QPen(aEnabled ? c.darker(140) : QColor(120, 120, 120), 1.0));
-    p.setBrush(c);
-    p.drawEllipse(centres[i], 8.0, 8.0);
-  }
-  return pm;
-}
-
-int RoomUpTo(const QWidget *aWidget, int aNextLeft) { return aNextLeft - aWidget->x() - 1; }
-
-QStringList Items(const QComboBox *aCombo) {
-  QStringList items;
-  for (int i = 0; i < aCombo->count(); ++i)
-    items << aCombo->itemText(i);
-  return items;
-}
+// The room up to the next control, less the gap the design leaves.
+int RoomBefore(const QWidget *aWidget, int aNextLeft) { return RoomUpTo(aWidget, aNextLeft, 1); }
 
 } // namespace
 
@@ -243,18 +204,9 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
 
   const TColor colour = d.Color;
   TGraphRow *r = &row;
-  connect(from, &TMarkerImage::MouseMoved, this,
-          [this, r, colour](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x) {
-            DragFromMarker(*r, b, m, x, colour);
-          });
-  connect(to, &TMarkerImage::MouseMoved, this,
-          [this, r, colour](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x) {
-            DragToMarker(*r, b, m, x, colour);
-          });
-  connect(position, &TMarkerImage::MouseMoved, this,
-          [this, r, colour](Qt::MouseButtons b, Qt::KeyboardModifiers m, int x) {
-            DragPositionMarker(*r, b, m, x, colour);
-          });
+  ConnectDrag(from, row, colour, &TGraphPanel::DragFromMarker);
+  ConnectDrag(to, row, colour, &TGraphPanel::DragToMarker);
+  ConnectDrag(position, row, colour, &TGraphPanel::DragPositionMarker);
   new TClickFilter(row.lblRange, [this, r, colour] { SetFullRange(*r, colour); });
   // Each switch writes its own state into its row's direction, whether flipped by the
   // user or set by SetColorControls.
@@ -262,6 +214,20 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
           [this, colour](bool aOn) { SetIncOf(*fChangeColor, colour, aOn); });
   connect(row.chkChange, &QCheckBox::toggled, this, [this, colour] { ApplyChangeCheck(colour); });
   new TSwitchFollowsBox(row.tglDirection, row.chkChange);
+}
+
+void TGraphPanel::ConnectDrag(QLabel *aMarker, TGraphRow &aRow, TColor aColor, TDrag aDrag) {
+  TGraphRow *row = &aRow;
+  connect(static_cast<TMarkerImage *>(aMarker), &TMarkerImage::MouseMoved, this,
+          [this, row, aColor, aDrag](Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers,
+                                     int aX) {
+            // Only the left button alone, with none of Shift, Ctrl and Alt, drags a marker.
+            if (aButtons != Qt::LeftButton ||
+                (aModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+              return;
+            fTavlekWidth = row->imgPosition->width() / 2;
+            (this->*aDrag)(*row, aX, aColor);
+          });
 }
 
 void TGraphPanel::CreateSwatchAndShape() {
@@ -370,57 +336,50 @@ void TGraphPanel::LoadSettings(const TStoredSettings &aSettings) {
   const TStoredSettings &s = aSettings;
   if (!s.KeyFound())
     return;
-  const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
-  const auto on = [&s](const char *aName) { return s.Bool(QLatin1String(aName)); };
-  if (has("RandomPen"))
-    chkRandomPen->setChecked(on("RandomPen"));
-  if (has("WavePen"))
-    fSizeRow.chkChange->setChecked(on("WavePen"));
-  if (has("PenSizeChk"))
-    fSizeRow.chkChange->setChecked(on("PenSizeChk"));
+  if (s.Has("RandomPen"))
+    chkRandomPen->setChecked(s.Bool("RandomPen"));
+  if (s.Has("WavePen"))
+    fSizeRow.chkChange->setChecked(s.Bool("WavePen"));
+  if (s.Has("PenSizeChk"))
+    fSizeRow.chkChange->setChecked(s.Bool("PenSizeChk"));
   LoadSizeRow(s);
-  if (has("WaveShape")) {
-    const int index = s.Integer(QStringLiteral("WaveShape"));
+  if (s.Has("WaveShape")) {
+    const int index = s.Integer("WaveShape");
     // An index outside the list leaves no entry selected.
     cbShape->setCurrentIndex(index >= 0 && index < cbShape->count() ? index : -1);
   }
   // Missing values read as false.
-  fGraphDemo = on("GraphDemo");
+  fGraphDemo = s.Bool("GraphDemo");
   setVisible(fGraphDemo);
   if (fGraphDemo)
-    SetCollapsed(on("ImgLeftVis"));
+    SetCollapsed(s.Bool("ImgLeftVis"));
 }
 
-bool TGraphPanel::SaveSettings(ISettingsStore &aStore) const {
-  bool ok = true;
-  const auto put = [&ok, &aStore](const char *aName, const QVariant &aValue) {
-    ok = WriteSetting(aStore, QLatin1String(aName), aValue) && ok;
-  };
-  put("RandomPen", chkRandomPen->isChecked());
-  put("PenSizeChk", fSizeRow.chkChange->isChecked());
-  put("PenSize", fSizeRow.shpIndicator->x());
-  put("SizeFrom", fSizeRow.imgFrom->x());
-  put("SizeTo", fSizeRow.imgTo->x());
-  put("GraphDemo", fGraphDemo);
-  put("WaveShape", cbShape->currentIndex());
-  put("ImgLeftVis", Collapsed());
-  return ok;
+void TGraphPanel::SaveSettings(TSettingsWriter &aOut) const {
+  aOut.Put("RandomPen", chkRandomPen->isChecked());
+  aOut.Put("PenSizeChk", fSizeRow.chkChange->isChecked());
+  aOut.Put("PenSize", fSizeRow.shpIndicator->x());
+  aOut.Put("SizeFrom", fSizeRow.imgFrom->x());
+  aOut.Put("SizeTo", fSizeRow.imgTo->x());
+  aOut.Put("GraphDemo", fGraphDemo);
+  aOut.Put("WaveShape", cbShape->currentIndex());
+  aOut.Put("ImgLeftVis", Collapsed());
 }
 
 void TGraphPanel::FitCaptions() {
-  FitCaption(lblColors, {lblColors->text()}, RoomUpTo(lblColors, lblCurrentColor->x()) - 1);
+  FitCaption(lblColors, {lblColors->text()}, RoomBefore(lblColors, lblCurrentColor->x()) - 1);
   for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow}) {
     // The widest range and value that a row can show.
     FitCaption(row->lblRange, {QStringLiteral("255 : 255"), QStringLiteral("  0 : 255")},
-               RoomUpTo(row->lblRange, row->lblPosition->x()));
+               RoomBefore(row->lblRange, row->lblPosition->x()));
     FitCaption(row->lblPosition, {QStringLiteral("255")},
-               RoomUpTo(row->lblPosition, row->tglDirection->x()));
+               RoomBefore(row->lblPosition, row->tglDirection->x()));
     // The "Changes" boxes have a design size of their own.
     FitCaption(row->chkChange, {row->chkChange->text()});
   }
   FitCaption(lblCurrentColor, {lblCurrentColor->text()},
-             RoomUpTo(lblCurrentColor, btnRandomColor->x()));
-  FitCaption(lblShape, {lblShape->text()}, RoomUpTo(lblShape, btnRandomColor->x()));
-  FitCaption(cbShape, Items(cbShape));
-  FitCaption(chkRandomPen, {chkRandomPen->text()}, RoomUpTo(chkRandomPen, width()) - 1);
+             RoomBefore(lblCurrentColor, btnRandomColor->x()));
+  FitCaption(lblShape, {lblShape->text()}, RoomBefore(lblShape, btnRandomColor->x()));
+  FitCaption(cbShape, ComboItems(cbShape));
+  FitCaption(chkRandomPen, {chkRandomPen->text()}, RoomBefore(chkRandomPen, width()) - 1);
 }

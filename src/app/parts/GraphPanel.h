@@ -10,7 +10,6 @@
 #include <memory>
 
 class IPrompt;
-class ISettingsStore;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,6 +17,7 @@ class QMenu;
 class QToolButton;
 class TColorShape;
 class TGradientBar;
+class TSettingsWriter;
 class TStoredSettings;
 class TToggleSwitch;
 
@@ -58,7 +58,7 @@ public:
   int PixelToValue(int aX, TColor aColor, bool aInRange);
 
   void LoadSettings(const TStoredSettings &aSettings);
-  bool SaveSettings(ISettingsStore &aStore) const;
+  void SaveSettings(TSettingsWriter &aOut) const;
   void FitCaptions();
 
 signals:
@@ -86,12 +86,12 @@ private:
   TGraphRow *RowOf(TColor aColor);
   void SetChannelValue(TColor aColor, quint8 aValue);
   void ApplyChangeCheck(TColor aColor);
-  void DragFromMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
-                      Qt::KeyboardModifiers aModifiers, int X, TColor aColor);
-  void DragToMarker(TGraphRow &aRow, Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers,
-                    int X, TColor aColor);
-  void DragPositionMarker(TGraphRow &aRow, Qt::MouseButtons aButtons,
-                          Qt::KeyboardModifiers aModifiers, int X, TColor aColor);
+  // A marker dragged by X pixels; only the left button alone drags.
+  using TDrag = void (TGraphPanel::*)(TGraphRow &aRow, int X, TColor aColor);
+  void ConnectDrag(QLabel *aMarker, TGraphRow &aRow, TColor aColor, TDrag aDrag);
+  void DragFromMarker(TGraphRow &aRow, int X, TColor aColor);
+  void DragToMarker(TGraphRow &aRow, int X, TColor aColor);
+  void DragPositionMarker(TGraphRow &aRow, int X, TColor aColor);
   void SetFullRange(TGraphRow &aRow, TColor aColor);
   void LoadSizeRow(const TStoredSettings &aSettings);
 

@@ -21,15 +21,8 @@ void SelectIndex(QComboBox *aBox, int aIndex) {
   aBox->setCurrentIndex(aIndex >= 0 && aIndex < aBox->count() ? aIndex : -1);
 }
 
-QStringList Items(const QComboBox *aCombo) {
-  QStringList items;
-  for (int i = 0; i < aCombo->count(); ++i)
-    items << aCombo->itemText(i);
-  return items;
-}
-
-// The room from a control's left edge to the left edge of the next control, less a gap.
-int RoomUpTo(const QWidget *aWidget, int aNextLeft) { return aNextLeft - aWidget->x() - 2; }
+// The room up to the next control, less the gap the design leaves.
+int RoomBefore(const QWidget *aWidget, int aNextLeft) { return RoomUpTo(aWidget, aNextLeft, 2); }
 
 } // namespace
 
@@ -37,10 +30,7 @@ TOptionPanel::TOptionPanel(IPrompt &aPrompt, IClock &aClock, QWidget *aParent)
     : TSidePanel("Option", QRect(7, 7, 613, 35), QRect(603, 6, 11, 22), QRect(0, 6, 12, 22),
                  aParent),
       fPrompt(aPrompt), fClock(aClock) {
-  lblInterval = new QLabel(QStringLiteral("Interval (.s):"), this);
-  lblInterval->setObjectName(QStringLiteral("lblInterval"));
-  lblInterval->move(13, 9);
-  lblInterval->adjustSize();
+  lblInterval = MakeLabel(this, QStringLiteral("lblInterval"), QStringLiteral("Interval (.s):"), 13, 9);
 
   seInterval = new TSpinEdit(this);
   seInterval->setObjectName(QStringLiteral("seInterval"));
@@ -70,10 +60,7 @@ TOptionPanel::TOptionPanel(IPrompt &aPrompt, IClock &aClock, QWidget *aParent)
   edtStopTime->setTime(QTime(startUp.hour(), startUp.minute()));
   edtStopTime->setButtonSymbols(QAbstractSpinBox::NoButtons);
 
-  lblDuration = new QLabel(QStringLiteral("Duration:"), this);
-  lblDuration->setObjectName(QStringLiteral("lblDuration"));
-  lblDuration->move(243, 11);
-  lblDuration->adjustSize();
+  lblDuration = MakeLabel(this, QStringLiteral("lblDuration"), QStringLiteral("Duration:"), 243, 11);
 
   edtDuration = new QLineEdit(QStringLiteral("00:00:00"), this);
   edtDuration->setObjectName(QStringLiteral("edtDuration"));
@@ -193,52 +180,44 @@ void TOptionPanel::LoadSettings(const TStoredSettings &aSettings) {
     edtStopTime->setTime(QTime(18, 0));
     return;
   }
-  const auto has = [&s](const char *aName) { return s.Has(QLatin1String(aName)); };
-  const auto on = [&s](const char *aName) { return s.Bool(QLatin1String(aName)); };
-  const auto num = [&s](const char *aName) { return s.Integer(QLatin1String(aName)); };
   // Check boxes run their click handling when their state changes.
-  if (has("Interval"))
-    seInterval->setValue(num("Interval")); // the spin box keeps it within its range
-  if (has("EndTime"))
-    edtStopTime->setTime(DaysToDateTime(s.Days(QStringLiteral("EndTime"))).time());
-  if (has("EndTimeSet"))
-    chkStopTime->setChecked(on("EndTimeSet"));
-  if (has("MoveDelay"))
-    chkMoveDelay->setChecked(on("MoveDelay"));
-  if (has("TimeCountOnly"))
-    chkOnlyTimeCount->setChecked(on("TimeCountOnly"));
-  if (has("MouseAfterClick"))
-    SelectIndex(cbMouseClick, num("MouseAfterClick"));
-  SetCollapsed(on("ImgLeftOptVis"));
+  if (s.Has("Interval"))
+    seInterval->setValue(s.Integer("Interval")); // the spin box keeps it within its range
+  if (s.Has("EndTime"))
+    edtStopTime->setTime(DaysToDateTime(s.Days("EndTime")).time());
+  if (s.Has("EndTimeSet"))
+    chkStopTime->setChecked(s.Bool("EndTimeSet"));
+  if (s.Has("MoveDelay"))
+    chkMoveDelay->setChecked(s.Bool("MoveDelay"));
+  if (s.Has("TimeCountOnly"))
+    chkOnlyTimeCount->setChecked(s.Bool("TimeCountOnly"));
+  if (s.Has("MouseAfterClick"))
+    SelectIndex(cbMouseClick, s.Integer("MouseAfterClick"));
+  SetCollapsed(s.Bool("ImgLeftOptVis"));
 }
 
-bool TOptionPanel::SaveSettings(ISettingsStore &aStore) const {
-  bool ok = true;
-  const auto put = [&ok, &aStore](const char *aName, const QVariant &aValue) {
-    ok = WriteSetting(aStore, QLatin1String(aName), aValue) && ok;
-  };
+void TOptionPanel::SaveSettings(TSettingsWriter &aOut) const {
   // A text that is not a number counts as the minimum.
-  put("Interval", seInterval->TextValue());
+  aOut.Put("Interval", seInterval->TextValue());
   // Only the time of day counts: it is stored on day zero.
-  put("EndTime", DateTimeToDays(QDateTime(QDate(1899, 12, 30), edtStopTime->time())));
-  put("EndTimeSet", chkStopTime->isChecked());
-  put("MoveDelay", chkMoveDelay->isChecked());
-  put("TimeCountOnly", chkOnlyTimeCount->isChecked());
-  put("MouseAfterClick", cbMouseClick->currentIndex());
-  put("ImgLeftOptVis", Collapsed());
-  return ok;
+  aOut.Put("EndTime", DateTimeToDays(QDateTime(QDate(1899, 12, 30), edtStopTime->time())));
+  aOut.Put("EndTimeSet", chkStopTime->isChecked());
+  aOut.Put("MoveDelay", chkMoveDelay->isChecked());
+  aOut.Put("TimeCountOnly", chkOnlyTimeCount->isChecked());
+  aOut.Put("MouseAfterClick", cbMouseClick->currentIndex());
+  aOut.Put("ImgLeftOptVis", Collapsed());
 }
 
 void TOptionPanel::FitCaptions() {
-  FitCaption(lblInterval, {lblInterval->text()}, RoomUpTo(lblInterval, seInterval->x()));
+  FitCaption(lblInterval, {lblInterval->text()}, RoomBefore(lblInterval, seInterval->x()));
   FitCaption(seInterval, {QString::number(seInterval->maximum())});
-  FitCaption(chkStopTime, {chkStopTime->text()}, RoomUpTo(chkStopTime, edtStopTime->x()));
+  FitCaption(chkStopTime, {chkStopTime->text()}, RoomBefore(chkStopTime, edtStopTime->x()));
   FitCaption(edtStopTime, {QStringLiteral("00:00"), QStringLiteral("23:59")});
-  FitCaption(lblDuration, {lblDuration->text()}, RoomUpTo(lblDuration, edtDuration->x()));
+  FitCaption(lblDuration, {lblDuration->text()}, RoomBefore(lblDuration, edtDuration->x()));
   // Hours restart after 23; the wider text leaves room to spare.
   FitCaption(edtDuration, {QStringLiteral("100:00:00")});
-  FitCaption(chkMoveDelay, {chkMoveDelay->text()}, RoomUpTo(chkMoveDelay, cbMouseClick->x()));
-  FitCaption(cbMouseClick, Items(cbMouseClick));
+  FitCaption(chkMoveDelay, {chkMoveDelay->text()}, RoomBefore(chkMoveDelay, cbMouseClick->x()));
+  FitCaption(cbMouseClick, ComboItems(cbMouseClick));
   FitCaption(chkOnlyTimeCount, {chkOnlyTimeCount->text()},
-             RoomUpTo(chkOnlyTimeCount, CollapseArrowX()));
+             RoomBefore(chkOnlyTimeCount, CollapseArrowX()));
 }

@@ -9,13 +9,13 @@
 
 class IClock;
 class IPrompt;
-class ISettingsStore;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTimeEdit;
 class TSpinEdit;
+class TSettingsWriter;
 class TStoredSettings;
 
 class TOptionPanel final : public TSidePanel, public IRunOptions {
@@ -42,7 +42,7 @@ public:
 
   // The stored values of this panel; without a stored key the stop time is 18:00.
   void LoadSettings(const TStoredSettings &aSettings);
-  bool SaveSettings(ISettingsStore &aStore) const;
+  void SaveSettings(TSettingsWriter &aOut) const;
   // Fonts picked so that every caption fits its design place.
   void FitCaptions();
 

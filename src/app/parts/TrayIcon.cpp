@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include "Pictures.h"
 #include "RunSession.h"
 #include "SettingsTable.h"
 
@@ -7,8 +8,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -42,40 +41,6 @@ private:
 };
 
 } // namespace
-
-QIcon TTrayIcon::ProgramIcon(bool aRunning) {
-  QIcon icon;
-  for (const int side : {16, 22, 24, 32, 48, 64}) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 64.0, side / 64.0);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 3));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(4, 4, 56, 56), 8, 8);
-    QLinearGradient gradient(10, 0, 54, 0);
-    gradient.setColorAt(0, QColor(0xE0, 0x20, 0x20));
-    gradient.setColorAt(0.5, QColor(0x20, 0xA0, 0x20));
-    gradient.setColorAt(1, QColor(0x20, 0x40, 0xE0));
-    p.setPen(QPen(QBrush(gradient), 7, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath stroke(QPointF(12, 40));
-    stroke.cubicTo(QPointF(22, 8), QPointF(34, 56), QPointF(52, 20));
-    p.drawPath(stroke);
-    if (aRunning) {
-      p.setPen(QPen(Qt::white, 3));
-      p.setBrush(QColor(0x10, 0x90, 0x30));
-      p.drawEllipse(QRectF(30, 30, 32, 32));
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      p.drawPolygon(QPolygonF({QPointF(41, 37), QPointF(41, 55), QPointF(55, 46)}));
-    }
-    p.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
-}
 
 TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu)
     : QObject(&aWindow), fSession(aSession) {
@@ -183,6 +148,6 @@ void TTrayIcon::LoadSettings(const TStoredSettings &aSettings) {
   mniTrayIcon->setChecked(aSettings.Bool(QStringLiteral("TrayIcon")));
 }
 
-bool TTrayIcon::SaveSettings(ISettingsStore &aStore) const {
-  return WriteSetting(aStore, QStringLiteral("TrayIcon"), mniTrayIcon->isChecked());
+void TTrayIcon::SaveSettings(TSettingsWriter &aOut) const {
+  aOut.Put(QStringLiteral("TrayIcon"), mniTrayIcon->isChecked());
 }

@@ -6,13 +6,13 @@
 
 #include <QObject>
 
-class ISettingsStore;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QWidget;
 class TRunSession;
+class TSettingsWriter;
 class TStoredSettings;
 
 class TTrayIcon final : public QObject {
@@ -29,10 +29,7 @@ public:
   QString TrayToolTip() const;
 
   void LoadSettings(const TStoredSettings &aSettings);
-  bool SaveSettings(ISettingsStore &aStore) const;
-
-  // The program's picture; while running with a "play" badge.
-  static QIcon ProgramIcon(bool aRunning);
+  void SaveSettings(TSettingsWriter &aOut) const;
 
 signals:
   void ShowWindowRequested();

@@ -110,3 +110,18 @@ void FitCaption(QWidget *aWidget, const QStringList &aTexts, int aRoom) {
       aWidget->resize(aRoom, aWidget->height());
   }
 }
+
+QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY) {
+  auto *label = new QLabel(aText, aParent);
+  label->setObjectName(aName);
+  label->move(aX, aY);
+  label->adjustSize();
+  return label;
+}
+
+QStringList ComboItems(const QComboBox *aCombo) {
+  QStringList items;
+  for (int i = 0; i < aCombo->count(); ++i)
+    items << aCombo->itemText(i);
+  return items;
+}

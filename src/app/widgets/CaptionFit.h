@@ -4,8 +4,11 @@
 // fits the room its design gives it.
 
 #include <QStringList>
+#include <QWidget>
 
+class QComboBox;
 class QFont;
+class QLabel;
 class QWidget;
 
 // The width in which aWidget shows its text at its current size: a label's contents, the
@@ -22,3 +25,12 @@ int TextWidth(const QFont &aFont, const QStringList &aTexts);
 // MinPixels at most.
 void FitCaption(QWidget *aWidget, const QStringList &aTexts, int aRoom = 0);
 inline constexpr int MinPixels = 7;
+
+// A label at (aX, aY) as wide as its caption.
+QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY);
+// The items of a combo box, the texts it must have room for.
+QStringList ComboItems(const QComboBox *aCombo);
+// The room from a control's left edge to aNextLeft, the next control's, less aGap.
+inline int RoomUpTo(const QWidget *aWidget, int aNextLeft, int aGap) {
+  return aNextLeft - aWidget->x() - aGap;
+}

@@ -7,25 +7,22 @@
 // own coordinates. A press grabs the mouse, so moves keep arriving while the pointer is
 // outside the marker until the button is released.
 
+#include "Pictures.h"
+
 #include <QLabel>
 
 class TMarkerImage : public QLabel {
   Q_OBJECT
 
 public:
-  enum class TKind {
-    From,        // closes a range on the left: a bar at its right edge, pointing right
-    To,          // closes a range on the right: a bar at its left edge, pointing left
-    Position,    // a triangle pointing up at the indicator line
-    ArrowLeft,   // grey triangle pointing left (collapse)
-    ArrowRight,  // grey triangle pointing right (expand)
-  };
+  using TKind = TMarkerKind;
 
   TMarkerImage(TKind aKind, const QRect &aGeometry, QWidget *aParent);
 
   TKind Kind() const { return fKind; }
-  // Draws the picture of aKind at aSize for the given device pixel ratio.
-  static QPixmap Picture(TKind aKind, const QSize &aSize, qreal aPixelRatio = 1.0);
+  static QPixmap Picture(TKind aKind, const QSize &aSize, qreal aPixelRatio = 1.0) {
+    return MarkerPicture(aKind, aSize, aPixelRatio);
+  }
 
 signals:
   void MouseMoved(Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers, int aX);
