@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kDesignLeft = 80;
@@ -62,7 +64,9 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
 }
 
 TMainFormTavlek::~TMainFormTavlek() {
-  // A worker's steps run on this window and its pen: it must be gone before they are.
+  // A worker's steps run on this window and its pen: it must be gone before they are,
+  // and the events that flow while it ends still find every part in place.
+  fMover->StopWorkerAndWait();
   fMover.reset();
 }
 
@@ -216,6 +220,15 @@ void TMainFormTavlek::FillCanvas(const QColor &aColor) {
                    std::max(fImage->height(), picture.height()));
   canvas->Flush(); // one fill, not a stream of shapes: written now
   fImage->update();
+}
+
+void TMainFormTavlek::ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon) {
+  if (fClosingBySignal) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(aTitle),
+                 qPrintable(QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+    return;
+  }
+  fPrompt->MessageBox(this, aTitle, aText, aIcon, QMessageBox::Ok);
 }
 
 void TMainFormTavlek::ShowFromTray() {

@@ -92,15 +92,6 @@ bool TMainFormTavlek::StoreRecords() {
   return true;
 }
 
-void TMainFormTavlek::ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon) {
-  if (fClosingBySignal) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(aTitle),
-                 qPrintable(QString(aText).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
-    return;
-  }
-  fPrompt->MessageBox(this, aTitle, aText, aIcon, QMessageBox::Ok);
-}
-
 void TMainFormTavlek::CloseBySignal() {
   fClosingBySignal = true;
   // An open dialog holds an event loop of its own; with them all gone the close runs

@@ -149,7 +149,7 @@ void TMainFormTavlek::mmiSaveImageClick() {
 void TMainFormTavlek::mniExitClick() { close(); }
 
 void TMainFormTavlek::mniSummaryClick() {
-  const bool onMainList = !fSession->SumArrRef().isEmpty();
+  const bool onMainList = !fSession->SumArr().isEmpty();
   if (!onMainList) {
     TDatMod mod(kSummaryDbName);
     if (!mod.TavlekDB_Ready(false)) {
@@ -160,9 +160,9 @@ void TMainFormTavlek::mniSummaryClick() {
     }
   }
   auto *form = new TSummaryForm(*fPrompt, *fClock, this);
-  const qsizetype handedOut = fSession->SumArrRef().size();
+  const qsizetype handedOut = fSession->SumArr().size();
   if (onMainList) {
-    form->SetSumArr(fSession->SumArrRef());
+    form->SetSumArr(fSession->SumArr());
     form->LoadFromSummArr(form->SumArr());
   } else {
     form->tsMode->setChecked(true);
@@ -172,10 +172,12 @@ void TMainFormTavlek::mniSummaryClick() {
     // A run may have ended while the window was open (its stop time came): its record
     // was appended here meanwhile and is kept behind the window's list.
     TSumArr back = form->SumArr();
-    back.append(fSession->SumArrRef().mid(handedOut));
+    back.append(fSession->SumArr().mid(handedOut));
     fSession->SumArrRef() = back;
   }
   delete form;
 }
 
-void TMainFormTavlek::CreateTestingData(int n) { MakeTestingData(fSession->SumArrRef(), n, *fClock); }
+void TMainFormTavlek::CreateTestingData(int n) {
+  MakeTestingData(fSession->SumArrRef(), n, *fClock);
+}
