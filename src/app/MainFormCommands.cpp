@@ -129,6 +129,17 @@ void TMainFormTavlek::mmiSaveImageClick() {
   if (!fSavePictDial.Execute(*fPrompt, this))
     return;
   const QString name = fSavePictDial.FileName;
+  const auto reportFailure = [this, &name](const QString &aReason) {
+    fPrompt->MessageBox(this, QStringLiteral("Error"),
+                        QStringLiteral("The canvas image could not be written to '") + name +
+                            QStringLiteral("':\r\n") + aReason,
+                        TMsgIcon::Error, QMessageBox::Ok);
+  };
+  // A pipe, a device or a place of the system is refused before anything touches it.
+  if (const QString problem = CanvasTargetProblem(name); !problem.isEmpty()) {
+    reportFailure(problem);
+    return;
+  }
   if (QFileInfo::exists(name) &&
       fPrompt->MessageBox(this, QStringLiteral("Existing file"),
                           QStringLiteral("File '") + name +
@@ -140,10 +151,7 @@ void TMainFormTavlek::mmiSaveImageClick() {
   FormResize();
   QString error;
   if (!WriteCanvasImage(fImage->Picture(), name, fSavePictDial.FilterIndex, error))
-    fPrompt->MessageBox(this, QStringLiteral("Error"),
-                        QStringLiteral("The canvas image could not be written to '") + name +
-                            QStringLiteral("':\r\n") + error,
-                        TMsgIcon::Error, QMessageBox::Ok);
+    reportFailure(error);
 }
 
 void TMainFormTavlek::mniExitClick() { close(); }

@@ -1,8 +1,37 @@
 #include "CanvasFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QSaveFile>
+
+namespace {
+
+bool UnderSystemPlace(const QString &aPath) {
+  for (const char *place : {"/proc", "/sys", "/dev"}) {
+    const QString root = QLatin1String(place);
+    if (aPath == root || aPath.startsWith(root + QLatin1Char('/')))
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+QString CanvasTargetProblem(const QString &aFileName) {
+  const QFileInfo target(aFileName);
+  // The folder as the system finds it (through any links), and the name in it.
+  const QString folder = target.absoluteDir().canonicalPath();
+  const QString resolved =
+      folder.isEmpty() ? QString() : folder + QLatin1Char('/') + target.fileName();
+  if (UnderSystemPlace(QDir::cleanPath(target.absoluteFilePath())) || UnderSystemPlace(resolved) ||
+      UnderSystemPlace(target.canonicalFilePath()))
+    return QStringLiteral("this is a place of the system, not a file for pictures");
+  if (target.exists() && !target.isFile())
+    return QStringLiteral("it is not a regular file");
+  return {};
+}
 
 bool WriteCanvasImage(const QImage &aPicture, const QString &aFileName, int aFilterIndex,
                       QString &aError) {
@@ -15,6 +44,10 @@ bool WriteCanvasImage(const QImage &aPicture, const QString &aFileName, int aFil
   default: return true;
   }
 
+  if (const QString problem = CanvasTargetProblem(aFileName); !problem.isEmpty()) {
+    aError = problem;
+    return false;
+  }
   QSaveFile file(aFileName);
   // In a folder where no new file can be made, an existing writable file is still
   // written in place.

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImageReader>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -468,6 +470,25 @@ private slots:
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll().startsWith("\x89PNG"), written);
+  }
+
+  // A pipe (which an image writer would wait on for ever) is refused at once: no
+  // overwrite question, an error that names the reason, and the pipe is left alone.
+  void pipeTargetIsRefused() {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto w = MakeWindow(&fPrompt, &fClock);
+    fPrompt.FileAnswers.enqueue(pipe);
+    fPrompt.FilterAnswers.enqueue(1);
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
+    QCOMPARE(fPrompt.Calls.size(), 2);
+    const TPromptCall &report = fPrompt.Calls[1];
+    QCOMPARE(report.Icon, TMsgIcon::Error);
+    QCOMPARE(report.Text, QStringLiteral("The canvas image could not be written to '") + pipe +
+                              QStringLiteral("':\r\nit is not a regular file"));
+    QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
   }
 
   void cancelledDialogWritesNothing() {
