@@ -68,6 +68,9 @@ private slots:
     QTRY_COMPARE(CallsNamed(QStringLiteral("UnInhibit")), 1);
     QCOMPARE(window.Session().SumArr().size(), 1);
     QCOMPARE(window.Session().SumArr()[0].Duration, 5);
+    // Its ticks launched no move and counted none.
+    QCOMPARE(window.Session().SumArr()[0].MoveCount, 0);
+    QVERIFY(!window.Mover().ThreadRunning());
 
     // The next start holds it again but says nothing more.
     window.Session().ToggleRun();

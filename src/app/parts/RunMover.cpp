@@ -96,7 +96,9 @@ void TRunMover::StopMove(bool aTakeBack) {
 }
 
 bool TRunMover::LaunchMove() {
-  if (fDrawHost->Waiting)
+  // Where moves cannot reach the desktop a run counts its time only: nothing is
+  // launched, drawn or counted.
+  if (fDrawHost->Waiting || !fPointer->Reaches())
     return false;
   const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
   // Workers that ended without being waited for have freed themselves.
