@@ -13,6 +13,7 @@
 #include "SavePictDial.h"
 #include "SettingsStore.h"
 #include "SettingsTable.h"
+#include "StructUnit.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -66,8 +67,7 @@ public:
   bool MainDefault() const { return fMainDefault; }
   // Held during a run on a desktop that moves cannot reach; null until first needed.
   TIdleInhibitor *IdleInhibitor() const { return fIdleInhibitor; }
-  // The information window made at start-up and never shown.
-  void SetInfoForm(QWidget *aForm) { fInfoForm = aForm; }
+  void SetInfoForm(QWidget *aForm) { fInfoForm = aForm; } // made at start-up, never shown
 
   // Commands, as the menus and keys run them.
   void mniSaveSettingsClick();
@@ -138,6 +138,7 @@ private:
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
   QWidget *fInfoForm = nullptr;
   TSavePictDial fSavePictDial;
+  TSumArr fTestRecords; // made by Ctrl+T, never stored by a close on a signal
   QString fWebsiteAddress; // opened by "Website"
   QString fDonateAddress;  // opened by "Donate"
   bool fMainDiagnostic = false;

@@ -4,6 +4,7 @@
 
 #include "DBMod.h"
 #include "RunSession.h"
+#include "OptionPanel.h"
 #include "RunMover.h"
 
 #include <QAction>
@@ -65,6 +66,8 @@ void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
 bool TMainFormTavlek::StoreRecords() {
   const QString dbName = QStringLiteral("FenwoPaint.db");
   TSumArr &records = fSession->SumArrRef();
+  if (fClosingBySignal) // made-up records are for trying the Summary, not for the log
+    records.removeIf([this](const TSumElem &aRecord) { return fTestRecords.contains(aRecord); });
   const qsizetype total = records.size();
   if (!StoreRecordsInLog(dbName, records)) {
     ReportMessage(QStringLiteral("DB Error"),
@@ -94,6 +97,9 @@ bool TMainFormTavlek::StoreRecords() {
 
 void TMainFormTavlek::CloseBySignal() {
   fClosingBySignal = true;
+  // Questions closed below answer nothing: no run starts, no test records are made.
+  fSession->RefuseStarts();
+  fOptions->CancelQuestions();
   // An open dialog holds an event loop of its own; with them all gone the close runs
   // from the main loop. A question of the close query itself goes too, and the query
   // then goes on without asking.

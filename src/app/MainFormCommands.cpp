@@ -81,8 +81,12 @@ void TMainFormTavlek::FormKeyUp(int aKey, Qt::KeyboardModifiers aShift) {
       session.ToggleRun();
     break;
   case Qt::Key_T:
-    if (session.SumArr().isEmpty())
-      CreateTestingData(shift ? AskTestingRowCount() : 10);
+    if (session.SumArr().isEmpty()) {
+      const int count = shift ? AskTestingRowCount() : 10;
+      if (fClosingBySignal)
+        break; // the question was closed by a termination signal: nothing is made
+      CreateTestingData(count);
+    }
     mniSummaryClick();
     break;
   default:
@@ -157,6 +161,8 @@ void TMainFormTavlek::mmiSaveImageClick() {
 void TMainFormTavlek::mniExitClick() { close(); }
 
 void TMainFormTavlek::mniSummaryClick() {
+  if (fClosingBySignal)
+    return; // the window is on its way out
   const bool onMainList = !fSession->SumArr().isEmpty();
   if (!onMainList) {
     TDatMod mod(kSummaryDbName);
@@ -188,4 +194,5 @@ void TMainFormTavlek::mniSummaryClick() {
 
 void TMainFormTavlek::CreateTestingData(int n) {
   MakeTestingData(fSession->SumArrRef(), n, *fClock);
+  fTestRecords += fSession->SumArr().mid(0, qMax(n, 0)); // the list now starts with them
 }

@@ -66,11 +66,15 @@ void TRunSession::ToggleRun() {
   }
   if (fOptions.StopTimeSet() && !fOptions.ConfirmStopTime())
     return;
+  if (fRefuseStarts)
+    return; // the program began to close while the question was open
   StartRun();
   emit StartedByToggle();
 }
 
 void TRunSession::StartRun() {
+  if (fRefuseStarts)
+    return;
   tmrSetPos->start();
   fWorkTime = fClock.Now();
   fSumCurrent.Start_time = fWorkTime;

@@ -61,6 +61,8 @@ public:
   void StopRun();
   // Ends the run without a record, as when the window closes and drops its records.
   void DropRun();
+  // The program is closing: from now on no run starts, whatever a question answers.
+  void RefuseStarts() { fRefuseStarts = true; }
   // One tick of the run timer; public so tests can drive a run step by step.
   void tmrSetPosTimer();
   // The first time the stop time of day comes round after the run started; invalid
@@ -112,4 +114,5 @@ private:
   QElapsedTimer fOwnInputClock;
   qint64 fLastOwnInputMs = -1;
   qint64 fIntervalStartMs = 0;
+  bool fRefuseStarts = false;
 };

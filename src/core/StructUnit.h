@@ -50,6 +50,7 @@ struct TSumElem {
   std::int32_t MoveCount = 0;
   std::int32_t Duration = 0;
   std::int32_t DBId = 0;
+  friend bool operator==(const TSumElem &, const TSumElem &) = default;
 };
 using TSumArr = QVector<TSumElem>;
 

@@ -25,6 +25,27 @@ QString RunTool(const QStringList &aArgs) {
   return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+// The first visible window of a process, or nothing within 20 s.
+QString WaitForWindow(const QString &aPid) {
+  QString window;
+  (void)QTest::qWaitFor([&] {
+    window = RunTool({"search", "--onlyvisible", "--pid", aPid}).section('\n', 0, 0);
+    return !window.isEmpty();
+  }, 20000);
+  return window;
+}
+
+// Clicks Start: the button sits at the window's bottom-right corner.
+bool ClickStart(const QString &aWindow) {
+  const QString geometry = RunTool({"getwindowgeometry", aWindow});
+  const QRegularExpressionMatch m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+  if (!m.hasMatch())
+    return false;
+  RunTool({"mousemove", "--window", aWindow, QString::number(m.captured(1).toInt() - 53),
+           QString::number(m.captured(2).toInt() - 18), "click", "1"});
+  return true;
+}
+
 } // namespace
 
 class TestSignalClose : public QObject {
@@ -62,22 +83,14 @@ private slots:
     program.start(QStringLiteral(FENWO_EXE), {});
     QVERIFY(program.waitForStarted(10000));
     const QString pid = QString::number(program.processId());
-    QString window;
-    QVERIFY(QTest::qWaitFor([&] {
-      window = RunTool({"search", "--onlyvisible", "--pid", pid}).section('\n', 0, 0);
-      return !window.isEmpty();
-    }, 20000));
+    const QString window = WaitForWindow(pid);
+    QVERIFY(!window.isEmpty());
     const QString lock = root.filePath("runtime/" + kName + ".lock");
     const QString socket = root.filePath("runtime/" + kName + ".sock");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) && QFile::exists(socket), 10000);
 
     if (run) {
-      // Click Start: the button sits at the window's bottom-right corner.
-      const QString geometry = RunTool({"getwindowgeometry", window});
-      const QRegularExpressionMatch m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
-      QVERIFY2(m.hasMatch(), qPrintable(geometry));
-      RunTool({"mousemove", "--window", window, QString::number(m.captured(1).toInt() - 53),
-               QString::number(m.captured(2).toInt() - 18), "click", "1"});
+      QVERIFY(ClickStart(window));
       QTest::qWait(1500);
     }
     QCOMPARE(program.state(), QProcess::Running);
@@ -111,6 +124,74 @@ private slots:
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     QCOMPARE(rows, 1);
     QVERIFY(duration >= 1 && duration < 60);
+  }
+
+  // A question open when the signal comes is answered with nothing: the stop-time
+  // question starts no run, the test-records question makes no records and opens no
+  // Summary, and nothing reaches the log.
+  void signalDuringAQuestionStoresNothing_data() {
+    QTest::addColumn<QString>("question");
+    QTest::newRow("the stop-time question") << "Now: '";
+    QTest::newRow("the test-records question") << "Creating testing data";
+  }
+  void signalDuringAQuestionStoresNothing() {
+    QFETCH(QString, question);
+    QTemporaryDir root;
+    for (const char *sub : {"runtime", "data", "config", "home"})
+      QVERIFY(QDir(root.path()).mkpath(QLatin1String(sub)));
+    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A stop time of 00:00 has always passed: Start asks the question.
+    QFile ini(root.filePath("config/Tavlek.conf"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nEndTimeSet=1\nEndTime=0\nInterval=300\n");
+    ini.close();
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
+    env.insert("XDG_DATA_HOME", root.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    env.insert("HOME", root.filePath("home"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(FENWO_EXE), {});
+    QVERIFY(program.waitForStarted(10000));
+    const QString pid = QString::number(program.processId());
+    const QString window = WaitForWindow(pid);
+    QVERIFY(!window.isEmpty());
+    if (question.startsWith(QLatin1String("Now"))) {
+      QVERIFY(ClickStart(window));
+    } else {
+      RunTool({"windowactivate", "--sync", window});
+      // Held as a person holds them: the modifiers go down first and up last.
+      RunTool({"keydown", "ctrl", "keydown", "shift", "key", "t", "keyup", "shift", "keyup", "ctrl"});
+    }
+    QString dialog;
+    QVERIFY2(QTest::qWaitFor([&] {
+      dialog = RunTool({"search", "--onlyvisible", "--name", question});
+      return !dialog.isEmpty();
+    }, 10000), qPrintable(question));
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString dbPath = root.filePath("data/FenwoPaint/FenwoPaint.db");
+    int rows = 0;
+    if (QFile::exists(dbPath)) {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(dbPath);
+        QVERIFY(db.open());
+        QSqlQuery q(QStringLiteral("SELECT count(*) FROM TAVLEKLOG"), db);
+        QVERIFY(q.next());
+        rows = q.value(0).toInt();
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+    QCOMPARE(rows, 0);
+    // Nothing was written to the error output as left over either.
+    QVERIFY(!program.readAllStandardError().contains("unsaved record"));
   }
 };
 

@@ -130,6 +130,8 @@ bool TOptionPanel::AskStopTime() {
   const QMessageBox::StandardButton answer = fPrompt.MessageBox(
       window(), QStringLiteral("Now: '") + nowText + QStringLiteral("'"), text, TMsgIcon::Question,
       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (fQuestionsCancelled)
+    return false;
   if (answer == QMessageBox::Yes)
     return AskNewStopTime();
   if (answer == QMessageBox::No)
@@ -144,7 +146,8 @@ bool TOptionPanel::AskNewStopTime() {
     const QString title = first ? QStringLiteral("Input stop time in format hh:mm")
                                 : QStringLiteral("Enter the correct stop time in format hh:mm");
     QString value = fClock.Now().addSecs(3600).toString(QStringLiteral("hh:mm"));
-    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Stop time:"), value))
+    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Stop time:"), value) ||
+        fQuestionsCancelled)
       return false;
     int hour = 0;
     int minute = 0;
@@ -161,7 +164,8 @@ bool TOptionPanel::AskStopOffset() {
     const QString title = first ? QStringLiteral("Enter the time offset in format hh:mm")
                                 : QStringLiteral("Enter the correct time offset in format hh:mm");
     QString value = QStringLiteral("01:00");
-    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Time offset:"), value))
+    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Time offset:"), value) ||
+        fQuestionsCancelled)
       return false;
     int hours = 0;
     int minutes = 0;

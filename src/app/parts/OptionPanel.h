@@ -40,6 +40,10 @@ public:
   // that cannot be had puts the box back to 80.
   void seIntervalChange();
 
+  // The program is closing: a question still open is answered as "do not start", and
+  // nothing of this panel changes by it.
+  void CancelQuestions() { fQuestionsCancelled = true; }
+
   // The stored values of this panel; without a stored key the stop time is 18:00.
   void LoadSettings(const TStoredSettings &aSettings);
   void SaveSettings(TSettingsWriter &aOut) const;
@@ -59,6 +63,7 @@ private:
 
   IPrompt &fPrompt;
   IClock &fClock;
+  bool fQuestionsCancelled = false;
   QLabel *lblInterval = nullptr;
   TSpinEdit *seInterval = nullptr;
   QCheckBox *chkStopTime = nullptr;
