@@ -241,12 +241,6 @@ void TMainFormTavlek::ShowFromTray() {
 }
 
 bool TMainFormTavlek::eventFilter(QObject *aWatched, QEvent *aEvent) {
-  // Every key of this window reaches its QWindow before any control.
-  if (aEvent->type() == QEvent::KeyRelease && aWatched == windowHandle()) {
-    const auto *key = static_cast<QKeyEvent *>(aEvent);
-    if (!key->isAutoRepeat())
-      FormKeyUp(key->key(), key->modifiers());
-  }
   if (aEvent->type() == QEvent::ShortcutOverride && aWatched->isWidgetType() &&
       static_cast<QWidget *>(aWatched)->window() == this) {
     const auto *key = static_cast<QKeyEvent *>(aEvent);

@@ -89,7 +89,7 @@ public:
 protected:
   void closeEvent(QCloseEvent *aEvent) override;
   void resizeEvent(QResizeEvent *aEvent) override;
-  // Menu shortcuts win over the editing keys of a focused field; the key table.
+  // Menu shortcuts and the key table win over the editing keys of a focused field.
   bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
 
 private:

@@ -44,6 +44,31 @@ void TMainFormTavlek::ConnectCommands() {
   connect(m.MniDonate, &QAction::triggered, this, &TMainFormTavlek::MniDonateClick);
   connect(m.mmiSaveImage, &QAction::triggered, this, &TMainFormTavlek::mmiSaveImageClick);
   connect(m.miSaveGraphFile, &QAction::triggered, this, &TMainFormTavlek::mmiSaveImageClick);
+
+  // The key table acts when its key goes down, as the menu shortcuts do: whatever has
+  // the focus, in whichever order the keys are let go, and only in this window.
+  const struct {
+    const char *Name;
+    QKeyCombination Keys;
+  } keys[] = {
+      {"actKeyStartStop", Qt::CTRL | Qt::Key_S},
+      {"actKeyStartStopShift", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+      {"actKeyStop", Qt::CTRL | Qt::Key_Q},
+      {"actKeyExit", Qt::CTRL | Qt::SHIFT | Qt::Key_Q},
+      {"actKeyTestRecords", Qt::CTRL | Qt::Key_T},
+      {"actKeyTestRecordsAsk", Qt::CTRL | Qt::SHIFT | Qt::Key_T},
+  };
+  for (const auto &k : keys) {
+    auto *a = new QAction(this);
+    a->setObjectName(QLatin1String(k.Name));
+    a->setShortcut(QKeySequence(k.Keys));
+    a->setShortcutContext(Qt::WindowShortcut);
+    a->setAutoRepeat(false); // a key held down starts or stops a run once
+    addAction(a);
+    const QKeyCombination keys = k.Keys;
+    connect(a, &QAction::triggered, this,
+            [this, keys] { FormKeyUp(keys.key(), keys.keyboardModifiers()); });
+  }
 }
 
 void TMainFormTavlek::mniHideControlsClick() {

@@ -238,7 +238,8 @@ private slots:
     QCOMPARE(picture.pixel(0, 0), qRgb(255, 255, 255));
   }
 
-  // The keys released with Ctrl held, whatever control has the focus.
+  // The keys with Ctrl held, whatever control has the focus. Ctrl+Alt+S is "Save
+  // Settings" alone: it neither starts nor stops a run.
   void keyTable_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -256,8 +257,8 @@ private slots:
     QTest::newRow("Ctrl+S starts") << int(Qt::Key_S) << ctrl << false << true << true;
     QTest::newRow("Ctrl+S stops") << int(Qt::Key_S) << ctrl << true << false << true;
     QTest::newRow("Ctrl+Shift+S starts") << int(Qt::Key_S) << ctrl + shift << false << true << true;
-    QTest::newRow("Ctrl+Alt+S also starts") << int(Qt::Key_S) << ctrl + alt << false << true << true;
-    QTest::newRow("Ctrl+Alt+S also stops") << int(Qt::Key_S) << ctrl + alt << true << false << true;
+    QTest::newRow("Ctrl+Alt+S does not start") << int(Qt::Key_S) << ctrl + alt << false << false << true;
+    QTest::newRow("Ctrl+Alt+S does not stop") << int(Qt::Key_S) << ctrl + alt << true << true << true;
     QTest::newRow("S alone does nothing") << int(Qt::Key_S) << 0 << false << false << true;
     QTest::newRow("Shift+Q does nothing") << int(Qt::Key_Q) << shift << true << true << true;
     QTest::newRow("another key with Ctrl does nothing")
