@@ -206,6 +206,7 @@ void TMainFormTavlek::mniSummaryClick() {
   } else {
     form->tsMode->setChecked(true);
   }
+  KeepOtherWindowsFree(*form);
   form->exec();
   if (onMainList) {
     // A run may have ended while the window was open (its stop time came): its record

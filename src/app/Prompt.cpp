@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QInputDialog>
 
+void KeepOtherWindowsFree(QDialog &aDialog) {
+  if (aDialog.parentWidget())
+    aDialog.setWindowModality(Qt::WindowModal);
+}
+
 QMessageBox::StandardButton QtPrompt::MessageBox(QWidget *aParent, const QString &aTitle,
                                                  const QString &aText, TMsgIcon aIcon,
                                                  QMessageBox::StandardButtons aButtons) {
@@ -16,6 +21,7 @@ QMessageBox::StandardButton QtPrompt::MessageBox(QWidget *aParent, const QString
   case TMsgIcon::Information: icon = QMessageBox::Information; break;
   }
   QMessageBox box(icon, aTitle, aText, aButtons, aParent);
+  KeepOtherWindowsFree(box);
   const int answer = box.exec();
   if (box.clickedButton() == nullptr)
     return QMessageBox::NoButton;
@@ -32,6 +38,7 @@ bool QtPrompt::InputQuery(QWidget *aParent, const QString &aTitle, const QString
   const QSize hint = dialog.sizeHint();
   dialog.resize(qMax(hint.width(), dialog.fontMetrics().horizontalAdvance(aTitle) + 140),
                 hint.height());
+  KeepOtherWindowsFree(dialog);
   if (dialog.exec() != QDialog::Accepted)
     return false;
   aValue = dialog.textValue();
@@ -39,7 +46,11 @@ bool QtPrompt::InputQuery(QWidget *aParent, const QString &aTitle, const QString
 }
 
 bool QtPrompt::ChooseColor(QWidget *aParent, const QColor &aInitial, QColor &aChosen) {
-  const QColor c = QColorDialog::getColor(aInitial, aParent);
+  QColorDialog dialog(aInitial, aParent);
+  KeepOtherWindowsFree(dialog);
+  if (dialog.exec() != QDialog::Accepted)
+    return false;
+  const QColor c = dialog.selectedColor();
   if (!c.isValid())
     return false;
   aChosen = c;
@@ -74,6 +85,7 @@ bool QtPrompt::SaveFileName(QWidget *aParent, const QString &aFilter,
     dialog.selectNameFilter(filters.at(aFilterIndex - 1));
     followFilter(filters.at(aFilterIndex - 1));
   }
+  KeepOtherWindowsFree(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;
   aFileName = dialog.selectedFiles().constFirst();

@@ -6,7 +6,12 @@
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
+
+// A dialog with a parent waits for an answer over its own windows only: the tray icon
+// and its menu stay usable meanwhile (they offer only "Show Window" then).
+void KeepOtherWindowsFree(QDialog &aDialog);
 
 enum class TMsgIcon { Error, Warning, Question, Information };
 

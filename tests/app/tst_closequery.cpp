@@ -80,6 +80,16 @@ class TestCloseQuery : public QObject {
     return w;
   }
 
+  // A finished run in memory (test records made with Ctrl+T would not go to the log).
+  void AddFinishedRun(TMainFormTavlek &aWindow) {
+    TSumElem run;
+    run.Start_time = fClock.Now().addSecs(-2);
+    run.End_time = fClock.Now();
+    run.MoveCount = 1;
+    run.Duration = 2;
+    aWindow.Session().SumArrRef().append(run);
+  }
+
 private slots:
   void init() {
     fDir = std::make_unique<QTemporaryDir>();
@@ -240,7 +250,7 @@ private slots:
 
   void closeBySignalAsksNothingAndStoresEverything() {
     auto w = MakeWindow();
-    w->CreateTestingData(1);
+    AddFinishedRun(*w);
     w->Session().StartRun();
     fClock.Advance(3000);
     w->CloseBySignal();
@@ -251,9 +261,24 @@ private slots:
     QCOMPARE(rows[1], QStringLiteral("2024-03-05 10:00:00.000 0 3"));
   }
 
+  // Records made up with Ctrl+T never reach the log through a signal; real runs do.
+  void closeBySignalLeavesTestRecordsOut() {
+    auto w = MakeWindow();
+    w->CreateTestingData(3);
+    TSumElem run;
+    run.Start_time = fClock.Now().addSecs(-10);
+    run.End_time = fClock.Now();
+    run.MoveCount = 7;
+    run.Duration = 10;
+    w->Session().SumArrRef().append(run);
+    w->CloseBySignal();
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(LogRows(), QStringList{QStringLiteral("2024-03-05 09:59:50.000 7 10")});
+  }
+
   void closeBySignalWaitsForTheDialogsCaller() {
     auto w = MakeWindow();
-    w->CreateTestingData(1);
+    AddFinishedRun(*w);
     TMainFormTavlek *window = w.get();
     // As in the program: the main loop runs, and a modal dialog runs its own inside it.
     QEventLoop mainLoop;

@@ -115,9 +115,11 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
   QCOMPARE(icon->toolTip(), QStringLiteral("Fenwo Paint"));
   QCOMPARE(icon->icon().pixmap(32).toImage(), QIcon(w.windowIcon()).pixmap(32).toImage());
 
-  // "Summary" opens the Summary window; while it is open the tray offers only
-  // "Show Window", so nothing can close the window under it.
+  // "Summary" opens the Summary window; while it is open a right click on the icon
+  // still opens the tray's menu, which offers only "Show Window", so nothing can close
+  // the window under it.
   QString modalName;
+  bool menuOpened = false;
   bool exitOffered = true;
   bool showOffered = false;
   QTimer poll;
@@ -128,14 +130,18 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
       return;
     poll.stop();
     modalName = modal->objectName();
-    emit Ctl<QMenu>(w, "pmTray")->aboutToShow();
+    ClickAt(icon->geometry().center(), 3);
+    auto *menu = Ctl<QMenu>(w, "pmTray");
+    menuOpened = QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000);
     exitOffered = Ctl<QAction>(w, "miTrayExit")->isEnabled();
     showOffered = Ctl<QAction>(w, "miTrayShowWindow")->isEnabled();
+    menu->hide();
     modal->close();
   });
   poll.start();
   Ctl<QAction>(w, "miTraySummary")->trigger(); // returns when the window is closed
   QCOMPARE(modalName, QStringLiteral("SummaryForm"));
+  QVERIFY(menuOpened);
   QVERIFY(!exitOffered);
   QVERIFY(showOffered);
   emit Ctl<QMenu>(w, "pmTray")->aboutToShow();
