@@ -74,10 +74,15 @@ void TMainFormTavlek::LoadWindowSettings(const TStoredSettings &aSettings) {
     move(x(), s.Integer("AppTop"));
   if (s.Has("AppLeft"))
     move(s.Integer("AppLeft"), y());
+  // A stored size never exceeds the desktop's available area: the canvas picture takes
+  // the window's size, and a window of 20000 pixels square would take gigabytes.
+  const QScreen *primary = QGuiApplication::primaryScreen();
+  const QSize room = primary ? primary->availableVirtualGeometry().size() : QSize(16384, 16384);
+  const int menuBar = height() - ClientHeight();
   if (s.Has("AppHeight"))
-    SetClientSize(width(), s.Integer("AppHeight"));
+    SetClientSize(width(), qMin(s.Integer("AppHeight"), room.height() - menuBar));
   if (s.Has("AppWidth"))
-    SetClientSize(s.Integer("AppWidth"), ClientHeight());
+    SetClientSize(qMin(s.Integer("AppWidth"), room.width()), ClientHeight());
   KeepTitleBarReachable();
 }
 

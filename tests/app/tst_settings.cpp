@@ -2,6 +2,7 @@
 // real settings file in a temporary folder.
 #include "ChangeColor.h"
 #include "FakeClock.h"
+#include "Image.h"
 #include "MainForm.h"
 #include "Parts.h"
 #include "RecordingPointer.h"
@@ -284,6 +285,31 @@ private slots:
     auto w = MakeWindow();
     QCOMPARE(w->pos(), expected);
     QCOMPARE(w->width(), 600);
+  }
+
+  // A stored size larger than the desktop takes the desktop's available area, and the
+  // canvas picture stays within it.
+  void sizeBoundedByTheDesktop_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("3000 x 2000") << 3000 << 2000;
+    QTest::newRow("the largest number") << 2147483647 << 2147483647;
+  }
+  void sizeBoundedByTheDesktop() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    WriteIni(QStringLiteral("AppLeft=0\nAppTop=0\nAppWidth=%1\nAppHeight=%2\n")
+                 .arg(width)
+                 .arg(height)
+                 .toLatin1());
+    auto w = MakeWindow();
+    const QSize room = QGuiApplication::primaryScreen()->availableVirtualGeometry().size();
+    QVERIFY2(w->width() <= room.width() && w->height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
+    const QSize picture = w->Image()->Picture().size();
+    QVERIFY(picture.width() <= room.width() && picture.height() <= room.height());
+    // Still as large as the desktop allows.
+    QCOMPARE(w->width(), room.width());
   }
 
   void monitorIndexShiftsBeforeTheAbsolutePlace() {
