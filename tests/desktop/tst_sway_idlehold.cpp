@@ -1,15 +1,14 @@
-// A run on a headless sway watched by swayidle (scripts/rig-sway.sh) with no pointer back
-// end, on a session bus that offers no idle inhibitor (sway has none): the window, when
-// it is a Wayland client of its own, keeps the desktop awake through the compositor's
-// idle inhibitor and says so; a window that is not one says that nothing does, and the
-// desktop indeed goes idle.
+// A run on a headless sway or KWin watched by swayidle (scripts/rig-sway.sh, rig-kwin.sh)
+// with no pointer back end, on a session bus that offers no idle inhibitor (sway has
+// none): the window, when it is a Wayland client of its own, keeps the desktop awake
+// through the compositor's idle inhibitor and says so; a window that is not one says that
+// nothing does, and the desktop indeed goes idle.
 #include "MainForm.h"
 #include "Parts.h"
 #include "PrivateBus.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
 #include "dbus/IdleInhibitor.h"
-#include "wayland/WaylandPointer.h"
 #include "x11/X11Pointer.h"
 
 #include <QCheckBox>
@@ -66,8 +65,8 @@ private slots:
   void initTestCase() {
     if (qEnvironmentVariable("FENWO_SWAYIDLE_LOG").isEmpty())
       QSKIP("needs the headless sway rig (scripts/rig-sway.sh)");
-    fUser = StartWlrVirtualPointer();
-    QVERIFY(fUser);
+    fUser = CreatePointerBackEnd(); // the compositor's own virtual pointer
+    QVERIFY2(fUser->Reaches(), fUser->Name().c_str());
     fUser->SetCursorPos(300, 300); // where the user's moves start from
   }
 
