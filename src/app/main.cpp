@@ -19,16 +19,8 @@
 int main(int argc, char **argv) {
   if (const std::optional<int> answered = AnswerInfoSwitches(argc, argv))
     return *answered;
-  {
-    // KWin reads the entry when the program connects to the display (below, and again
-    // when the pointer back end connects): it must name the program by then. The window
-    // writes it again with the monitors once the screens are known.
-    QString path;
-    QString error;
-    if (!PublishLauncherEntryBeforeDisplay(&path, &error))
-      std::fprintf(stderr, "launcher entry not written: %s %s\n", qPrintable(path),
-                   qPrintable(error));
-  }
+  // Before the display connection: KWin reads the launcher entry when the program connects.
+  WriteLauncherEntryEarly(argc, argv);
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);
