@@ -10,7 +10,7 @@ packages=(
   xvfb xauth openbox x11-utils xdotool xclip trayer dbus
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2 fonts-dejavu-core
-  libwayland-dev plasma-wayland-protocols qt6-wayland dbus-daemon libglib2.0-bin
+  libwayland-dev plasma-wayland-protocols wayland-protocols qt6-base-private-dev qt6-wayland dbus-daemon libglib2.0-bin
   mutter xwayland sway swayidle kwin-wayland
 )
 

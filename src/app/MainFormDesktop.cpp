@@ -5,8 +5,10 @@
 #include "HandOffRecord.h"
 #include "LauncherActions.h"
 #include "PointerBackEnd.h"
+#include "RunSession.h"
 #include "dbus/IdleInhibitor.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -75,21 +77,54 @@ void TMainFormTavlek::WatchPointerBackEnd() {
   });
 }
 
+namespace {
+
+// What keeps the desktop awake during a run that moves cannot reach, as the user is told.
+QString IdleHoldText(const TIdleInhibitor &aInhibitor) {
+  const QString service = aInhibitor.Holder();
+  if (!service.isEmpty() && aInhibitor.WaylandHeld())
+    return QStringLiteral("While it runs, %1 and the compositor's idle inhibitor on this "
+                          "window keep the desktop from going idle.")
+        .arg(service);
+  if (!service.isEmpty())
+    return QStringLiteral("While it runs, %1 keeps the desktop from going idle.").arg(service);
+  if (aInhibitor.WaylandHeld())
+    return QStringLiteral("While it runs, the compositor's idle inhibitor on this window keeps "
+                          "the desktop from going idle as long as the window is visible.");
+  return QStringLiteral("Nothing keeps the desktop from going idle while it runs: it offers "
+                        "this program no idle inhibitor.");
+}
+
+} // namespace
+
 void TMainFormTavlek::DesktopRunStarted() {
   if (fPointer->Reaches())
     return;
   if (!fIdleInhibitor)
     fIdleInhibitor = new TIdleInhibitor(QDBusConnection::sessionBus(), this);
+  fIdleInhibitor->SetWindow(windowHandle()); // none until the window is first shown
   fIdleInhibitor->Hold(QStringLiteral("A Fenwo Paint run is active"));
   if (fUnreachableTold)
     return;
   fUnreachableTold = true;
+  // The message names what holds the desktop awake, so it waits for the bus's answer
+  // (which comes at once from a bus without the service); user input waits meanwhile.
+  if (fIdleInhibitor->Asking()) {
+    QEventLoop answered;
+    connect(fIdleInhibitor, &TIdleInhibitor::Acquired, &answered, &QEventLoop::quit);
+    connect(fIdleInhibitor, &TIdleInhibitor::Unavailable, &answered, &QEventLoop::quit);
+    QTimer::singleShot(3000, &answered, &QEventLoop::quit);
+    answered.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (!fSession->RunActive()) {
+    fUnreachableTold = false; // stopped meanwhile: the next start tells
+    return;
+  }
   fPrompt->MessageBox(
       this, kCaption,
       QStringLiteral("Pointer moves cannot reach this desktop: it offers this program no way "
                      "to move the mouse pointer.\r\n"
-                     "The run counts its time only. While it runs, the desktop is asked not "
-                     "to go idle."),
+                     "The run counts its time only. ") +
+          IdleHoldText(*fIdleInhibitor),
       TMsgIcon::Warning, QMessageBox::Ok);
 }
-

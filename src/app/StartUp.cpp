@@ -3,6 +3,7 @@
 #include "HandOffClient.h"
 #include "HandOffRecord.h"
 #include "InstanceLock.h"
+#include "LauncherActions.h"
 
 #include <QMessageBox>
 #include <cstdio>
@@ -40,4 +41,18 @@ std::optional<int> TakeInstanceOrHandOff(TInstanceLock &aLock, const QStringList
   std::fprintf(stderr, "monitor hand-off: no answer from the running instance (%s)\n",
                qPrintable(delivery.Error));
   return 2;
+}
+
+void WriteLauncherEntryEarly(int argc, char **argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i)
+    args << QString::fromLocal8Bit(argv[i]);
+  const TMonitorRequest request = MonitorIndexFromArgs(args);
+  if (request.Index >= 0 || !request.Ok)
+    return;
+  QString path;
+  QString error;
+  if (!PublishLauncherEntryBeforeDisplay(&path, &error))
+    std::fprintf(stderr, "launcher entry not written: %s %s\n", qPrintable(path),
+                 qPrintable(error));
 }

@@ -19,6 +19,8 @@
 int main(int argc, char **argv) {
   if (const std::optional<int> answered = AnswerInfoSwitches(argc, argv))
     return *answered;
+  // Before the display connection: KWin reads the launcher entry when the program connects.
+  WriteLauncherEntryEarly(argc, argv);
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);

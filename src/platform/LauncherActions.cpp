@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
@@ -33,6 +34,10 @@ QString EscapeStringValue(const QString &aText) {
   }
   return out;
 }
+
+// KWin offers its fake-input protocol only to a program whose entry (found by the
+// absolute path in Exec) asks for it: the Wayland pointer back end of Plasma needs it.
+constexpr char kKWinInterfacesLine[] = "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
 
 } // namespace
 
@@ -92,9 +97,7 @@ std::optional<QString> LauncherEntryText(const QString &aExecutable,
   text += QStringLiteral("Exec=%1\n").arg(*exec);
   text += QLatin1String("Terminal=false\n");
   text += QLatin1String("Categories=Utility;\n");
-  // KWin offers its fake-input protocol only to a program whose entry (found by the
-  // absolute path in Exec) asks for it: the Wayland pointer back end of Plasma needs it.
-  text += QLatin1String("X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
+  text += QLatin1String(kKWinInterfacesLine);
   text += QStringLiteral("X-FenwoPaint-ActionsCategory=%1\n")
               .arg(QLatin1String(kLauncherActionsCategory));
   if (!actionIds.isEmpty())
@@ -137,4 +140,24 @@ bool PublishLauncherEntry(QString *aPath, QString *aError) {
   const QString name = QGuiApplication::desktopFileName();
   *aPath = LauncherEntryPath(name.isEmpty() ? QString::fromLatin1(kDesktopFileName) : name);
   return WriteLauncherEntry(*aPath, QCoreApplication::applicationFilePath(), monitors, aError);
+}
+
+bool PublishLauncherEntryBeforeDisplay(QString *aPath, QString *aError) {
+  *aPath = LauncherEntryPath(QString::fromLatin1(kDesktopFileName));
+  // What QCoreApplication::applicationFilePath() reads, and the path KWin matches Exec with.
+  const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (executable.isEmpty()) {
+    if (aError)
+      *aError = QStringLiteral("the program's own path cannot be read");
+    return false;
+  }
+  const std::optional<QString> exec = DesktopExecArgument(executable);
+  QFile current(*aPath);
+  if (exec && current.open(QIODevice::ReadOnly)) {
+    const QString text = QString::fromUtf8(current.readAll());
+    if (text.contains(QStringLiteral("\nExec=%1\n").arg(*exec)) &&
+        text.contains(QLatin1Char('\n') + QLatin1String(kKWinInterfacesLine)))
+      return true;
+  }
+  return WriteLauncherEntry(*aPath, executable, {}, aError);
 }

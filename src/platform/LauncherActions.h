@@ -36,3 +36,10 @@ bool WriteLauncherEntry(const QString &aPath, const QString &aExecutable,
 // Writes the entry of this program for the monitors there are now, in device pixels.
 // False, with the reason in aError, when it could not be written.
 bool PublishLauncherEntry(QString *aPath, QString *aError);
+
+// Writes the entry before the program connects to the display, without monitor actions
+// (no screens are known yet): KWin decides from the entry, when a program connects,
+// whether to offer it the fake-input protocol the Plasma pointer back end needs. An
+// entry that already names this executable with that line is left as it is, monitor
+// actions and all. Needs no application object. The path written (or kept) is aPath.
+bool PublishLauncherEntryBeforeDisplay(QString *aPath, QString *aError);

@@ -54,6 +54,10 @@ private slots:
     QCOMPARE(prompt.Calls[0].Icon, TMsgIcon::Warning);
     QVERIFY(prompt.Calls[0].Text.startsWith(
         QStringLiteral("Pointer moves cannot reach this desktop")));
+    // It names what holds the desktop awake: the screensaver service on the bus.
+    QVERIFY2(prompt.Calls[0].Text.endsWith(QStringLiteral(
+                 "While it runs, org.freedesktop.ScreenSaver keeps the desktop from going idle.")),
+             qPrintable(prompt.Calls[0].Text));
     QTRY_VERIFY(window.IdleInhibitor() && window.IdleInhibitor()->Held());
     QCOMPARE(CallsNamed(QStringLiteral("Inhibit")), 1);
     QCOMPARE(CallsNamed(QStringLiteral("UnInhibit")), 0);

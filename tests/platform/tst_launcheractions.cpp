@@ -186,6 +186,43 @@ private slots:
     QCOMPARE(Value(text, "Desktop Action Monitor00", "Name"), QString("Monitor 1 (1024x768)"));
     QVERIFY(!text.contains("Monitor01"));
   }
+
+  // Before the display: the entry names this executable and carries KWin's line; one that
+  // already does is kept with its monitor actions, any other is replaced.
+  void beforeDisplay_data() {
+    QTest::addColumn<QString>("existingExec"); // empty: no entry yet
+    QTest::addColumn<bool>("kept");
+    const QString self = QCoreApplication::applicationFilePath();
+    QTest::newRow("first start") << QString() << false;
+    QTest::newRow("this executable") << self << true;
+    QTest::newRow("another executable") << QString("/opt/old/fenwopaint") << false;
+  }
+
+  void beforeDisplay() {
+    QFETCH(QString, existingExec);
+    QFETCH(bool, kept);
+    const QString path = LauncherEntryPath(kDesktopFileName);
+    QFile::remove(path);
+    if (!existingExec.isEmpty())
+      QVERIFY(WriteLauncherEntry(path, existingExec, {QSize(800, 600)}));
+
+    QString written;
+    QString error;
+    QVERIFY2(PublishLauncherEntryBeforeDisplay(&written, &error), qPrintable(error));
+    QCOMPARE(written, path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QCOMPARE(ExecArguments(Value(text, "Desktop Entry", "Exec")),
+             QStringList{QCoreApplication::applicationFilePath()});
+    QCOMPARE(Value(text, "Desktop Entry", "X-KDE-Wayland-Interfaces"),
+             QString("org_kde_kwin_fake_input"));
+    QCOMPARE(Value(text, "Desktop Action Monitor00", "Name"),
+             kept ? QString("Monitor 1 (800x600)") : QString());
+    bool valid = false;
+    const QString report = Validate(path, valid);
+    QVERIFY2(valid, qPrintable(report));
+  }
 };
 
 FENWO_TEST_MAIN(TestLauncherActions)

@@ -1,5 +1,7 @@
 #include "IdleInhibitor.h"
 
+#include "wayland/WaylandIdleInhibitor.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -36,17 +38,28 @@ TIdleInhibitor::TIdleInhibitor(const QDBusConnection &aBus, QObject *aParent)
 
 TIdleInhibitor::~TIdleInhibitor() { Release(); }
 
+void TIdleInhibitor::SetWindow(QWindow *aWindow) {
+  if (!fWayland && aWindow)
+    fWayland = new TWaylandIdleInhibitor(aWindow, this);
+}
+
+bool TIdleInhibitor::WaylandHeld() const { return fWayland && fWayland->Held(); }
+
 void TIdleInhibitor::Hold(const QString &aReason) {
   if (fWanted)
     return;
   fWanted = true;
   fReason = aReason;
+  if (fWayland)
+    fWayland->Hold();
   if (!fAsking && !Held())
     TryService(0);
 }
 
 void TIdleInhibitor::Release() {
   fWanted = false;
+  if (fWayland)
+    fWayland->Release();
   if (Held()) {
     SendRelease(fHolderIndex, fCookie);
     fCookie = 0;
@@ -96,6 +109,7 @@ void TIdleInhibitor::Answered(QDBusPendingCallWatcher *aWatcher, int aIndex) {
   fCookie = reply.value();
   fHolderIndex = aIndex;
   fHolder = QLatin1String(kServices[aIndex].Name);
+  emit Acquired();
 }
 
 void TIdleInhibitor::SendRelease(int aIndex, uint aCookie) {

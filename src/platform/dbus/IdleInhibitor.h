@@ -3,13 +3,17 @@
 // cannot reach. Asks org.freedesktop.ScreenSaver first, then GNOME's session manager
 // with the idle flag. Every call is asynchronous: a slow or absent service never holds
 // up the window. The services drop an inhibitor by themselves when its bus connection
-// closes, so a crash leaves nothing behind.
+// closes, so a crash leaves nothing behind. Compositors with neither service (sway and
+// other wlroots ones) take an inhibitor on the window's Wayland surface instead, when a
+// window is given and it is a Wayland client of its own; both are asked for.
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
 
 class QDBusPendingCallWatcher;
+class QWindow;
+class TWaylandIdleInhibitor;
 
 class TIdleInhibitor : public QObject {
   Q_OBJECT
@@ -19,6 +23,10 @@ public:
                           QObject *aParent = nullptr);
   ~TIdleInhibitor() override;
 
+  // The window whose Wayland surface carries the compositor's inhibitor (set once,
+  // before the first Hold).
+  void SetWindow(QWindow *aWindow);
+
   // Asks for an inhibitor (once; a second call while one is wanted does nothing).
   void Hold(const QString &aReason);
   // Gives it back, also when the answer to Hold is still on its way.
@@ -27,8 +35,14 @@ public:
   bool Held() const { return fHolderIndex >= 0; }
   // The service that holds it ("org.freedesktop.ScreenSaver"), empty when none.
   QString Holder() const { return Held() ? fHolder : QString(); }
+  // The bus has not answered Hold yet.
+  bool Asking() const { return fAsking; }
+  // The compositor's inhibitor is on the window's surface.
+  bool WaylandHeld() const;
 
 signals:
+  // A service holds the inhibitor.
+  void Acquired();
   // Hold found no service that would inhibit.
   void Unavailable();
 
@@ -44,4 +58,5 @@ private:
   uint fCookie = 0;
   int fHolderIndex = -1;
   QString fHolder;
+  TWaylandIdleInhibitor *fWayland = nullptr; // a child
 };
