@@ -167,7 +167,8 @@ void TSummaryForm::CreateGrid() {
   sgSummary->setSelectionMode(QAbstractItemView::SingleSelection);
   sgSummary->setSelectionBehavior(QAbstractItemView::SelectItems);
   sgSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A window narrower than its columns scrolls sideways.
+  sgSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   sgSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   sgSummary->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
@@ -260,8 +261,17 @@ void TSummaryForm::LoadFromSummArr(const TSumArr &aSumArr) {
   const qsizetype rows = aSumArr.size() + 3;
   const int height =
       static_cast<int>(qMin<qsizetype>(kMaxFillHeight, rows * kRowHeight + kFooterHeight + 26));
-  resize(kFillWidth, height);
+  // Wide enough for every column, and never narrower than the user made the window.
+  resize(isVisible() ? qMax(width(), FillWidth()) : FillWidth(), height);
   FocusFirstRow();
+}
+
+int TSummaryForm::FillWidth() const {
+  int columns = 0;
+  for (const int width : kColumnWidths)
+    columns += width;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sgSummary);
+  return qMax(kFillWidth, columns + 2 * sgSummary->frameWidth() + scrollBar);
 }
 
 void TSummaryForm::FocusFirstRow() {

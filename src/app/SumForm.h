@@ -87,6 +87,8 @@ private:
   void FormCreate();
   void FormResize();
   void FocusFirstRow();
+  // The width that shows every column whole beside the vertical scroll bar.
+  int FillWidth() const;
 
   void ManageSelectedRows(bool aToDB);
   void CopyRowsToClipboard(bool aSelectedOnly);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -159,8 +160,35 @@ private slots:
     TSummaryForm form(fPrompt, fClock);
     form.LoadFromSummArr(TSumArr(records, Run(kNow, 1)));
     QCOMPARE(form.height(), height);
-    QCOMPARE(form.width(), 510);
+    QVERIFY(form.width() >= 590); // the columns' widths together
     QCOMPARE(form.Model()->rowCount(), records + 1);
+  }
+
+  // The window opens wide enough for every column; narrower, it scrolls sideways; a
+  // refill keeps the width the user gave it.
+  void widthShowsEveryColumn() {
+    TSummaryForm form(fPrompt, fClock);
+    form.LoadFromSummArr(TSumArr(20, Run(kNow, 1)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *grid = Ctl<QTableView>(form, "sgSummary");
+    QHeaderView *header = grid->horizontalHeader();
+    const int last = header->count() - 1; // "Select"
+    QTRY_VERIFY(grid->verticalScrollBar()->isVisible()); // 20 rows do not fit
+    QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                 grid->viewport()->width(),
+             qPrintable(QString::number(grid->viewport()->width())));
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+
+    form.resize(800, form.height());
+    form.LoadFromSummArr(TSumArr(3, Run(kNow, 1)));
+    QCOMPARE(form.width(), 800);
+
+    form.resize(520, form.height());
+    QTRY_VERIFY(grid->horizontalScrollBar()->isVisible());
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QVERIFY(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+            grid->viewport()->width());
   }
 
   void emptyGridOffersOnlyExit() {
