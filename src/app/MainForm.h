@@ -107,7 +107,7 @@ private:
   bool SaveSettings();
   void LoadWindowSettings(const TStoredSettings &aSettings);
   void KeepTitleBarReachable();
-  void ReportIgnoredSettings(const QStringList &aNames);
+  void ReportSettingsTrouble(); // once: an unreadable file, or values that were ignored
   int ClientHeight() const;
   void SetClientSize(int aWidth, int aHeight);
   void FormCloseQuery(bool &CanClose);

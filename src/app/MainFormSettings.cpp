@@ -39,6 +39,7 @@ void TMainFormTavlek::LoadSettings() {
   fWebsiteAddress = addresses.Website;
   fDonateAddress = addresses.Donate;
   fOptions->LoadSettings(s);
+  ReportSettingsTrouble();
   if (!s.KeyFound())
     return;
   fGraph->LoadSettings(s);
@@ -55,8 +56,6 @@ void TMainFormTavlek::LoadSettings() {
   // Kept also where the idle time cannot be read, so a later save does not lose it.
   fMenus.mniPauseWhenActive->setChecked(s.Bool("PauseWhenActive"));
   fTray->LoadSettings(s);
-  if (!s.Ignored().isEmpty())
-    ReportIgnoredSettings(s.Ignored());
 }
 
 // Geometry: the shift to the stored monitor, then the absolute values.
@@ -100,16 +99,25 @@ void TMainFormTavlek::KeepTitleBarReachable() {
   move(origin.x() + kDesignLeft, origin.y() + kDesignTop);
 }
 
-void TMainFormTavlek::ReportIgnoredSettings(const QStringList &aNames) {
-  const QString text =
-      QStringLiteral("These stored settings were not of the expected kind and were ignored "
-                     "(their default values are used):\r\n") +
-      aNames.join(QStringLiteral(", ")) + QStringLiteral("\r\n\r\nSettings file: ") +
-      fSettings->Location();
+void TMainFormTavlek::ReportSettingsTrouble() {
+  QStringList texts;
+  if (fSettings->Unreadable())
+    texts << QStringLiteral("The settings file could not be read; the built-in settings are "
+                            "used:\r\n") +
+                 fSettings->Location() +
+                 QStringLiteral("\r\n\r\nBefore settings are next saved there, the file is "
+                                "kept as ") +
+                 fSettings->BackupLocation();
+  else if (!fStoredSettings.Ignored().isEmpty())
+    texts << QStringLiteral("These stored settings were not of the expected kind and were "
+                            "ignored (their default values are used):\r\n") +
+                 fStoredSettings.Ignored().join(QStringLiteral(", ")) +
+                 QStringLiteral("\r\n\r\nSettings file: ") + fSettings->Location();
   // Once the window is up, so that the message stands over it.
-  QTimer::singleShot(0, this, [this, text] {
-    ReportMessage(QStringLiteral("Warning"), text, TMsgIcon::Warning);
-  });
+  for (const QString &text : std::as_const(texts))
+    QTimer::singleShot(0, this, [this, text] {
+      ReportMessage(QStringLiteral("Warning"), text, TMsgIcon::Warning);
+    });
 }
 
 bool TMainFormTavlek::SaveSettings() {

@@ -4,10 +4,12 @@
 #include "SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QVariant>
 
 #include <cmath>
@@ -20,11 +22,15 @@ public:
 
   bool Open(bool aCreate) override {
     fSettings.reset();
+    fUnreadable = false;
     const QFileInfo file(fFilePath);
     if (!aCreate) {
       if (!file.isFile())
         return false;
     } else {
+      // A file that could not be read would lose every value in it: keep it beside.
+      if (file.isFile() && FileUnreadable() && !KeepBackup())
+        return false;
       if (!QDir().mkpath(file.absolutePath()))
         return false;
       const QFileInfo folder(file.absolutePath());
@@ -33,8 +39,14 @@ public:
         return false;
     }
     fSettings = std::make_unique<QSettings>(fFilePath, QSettings::IniFormat);
-    return fSettings->status() != QSettings::AccessError;
+    if (fSettings->status() == QSettings::AccessError)
+      return false;
+    fUnreadable = !aCreate && FileUnreadable();
+    return true;
   }
+
+  bool Unreadable() const override { return fUnreadable; }
+  QString BackupLocation() const override { return fFilePath + QStringLiteral(".bak"); }
 
   bool ValueExists(const QString &aName) const override {
     return fSettings && fSettings->contains(aName);
@@ -98,8 +110,30 @@ public:
   QString Location() const override { return fFilePath; }
 
 private:
+  // Text this program writes is UTF-8 without NUL bytes, in lines QSettings can read.
+  bool FileUnreadable() const {
+    QFile file(fFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+      return false; // not read at all: nothing in it is lost by writing
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+      return true;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(bytes).operator QString();
+    if (utf8.hasError())
+      return true;
+    return QSettings(fFilePath, QSettings::IniFormat).status() == QSettings::FormatError;
+  }
+
+  bool KeepBackup() const {
+    const QString backup = BackupLocation();
+    QFile::remove(backup);
+    return QFile::copy(fFilePath, backup);
+  }
+
   QString fFilePath;
   std::unique_ptr<QSettings> fSettings;
+  bool fUnreadable = false;
 };
 
 } // namespace

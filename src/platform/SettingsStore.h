@@ -31,6 +31,10 @@ public:
   virtual bool Close() = 0;
   // Where the store is, for messages (a file path, a registry key).
   virtual QString Location() const = 0;
+  // After an Open: the store is there but could not be read (not text this program
+  // writes). Before such a store is written, a copy of it is kept (BackupLocation).
+  virtual bool Unreadable() const { return false; }
+  virtual QString BackupLocation() const { return {}; }
 };
 
 // Where this build keeps the settings: the INI file $XDG_CONFIG_HOME/Tavlek.conf

@@ -23,6 +23,14 @@ bool IsWebAddress(const QVariant &aValue) {
          (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// A marker's place on the size row, in pixels of the row.
+bool MarkerPlace(const QVariant &aValue) {
+  const int x = aValue.toInt();
+  return x >= 0 && x <= 450;
+}
+
+bool NotNegative(const QVariant &aValue) { return aValue.toInt() >= 0; }
+
 QList<TSettingDef> MakeTable() {
   using K = TSettingKind;
   return {
@@ -36,9 +44,9 @@ QList<TSettingDef> MakeTable() {
       {QStringLiteral("WavePen"), K::Boolean, QVariant()},
       {QStringLiteral("PenSizeChk"), K::Boolean, true},
       // Marker places on the size row; missing: the design layout stays.
-      {QStringLiteral("PenSize"), K::Integer, QVariant()},
-      {QStringLiteral("SizeFrom"), K::Integer, QVariant()},
-      {QStringLiteral("SizeTo"), K::Integer, QVariant()},
+      {QStringLiteral("PenSize"), K::Integer, QVariant(), MarkerPlace},
+      {QStringLiteral("SizeFrom"), K::Integer, QVariant(), MarkerPlace},
+      {QStringLiteral("SizeTo"), K::Integer, QVariant(), MarkerPlace},
       {QStringLiteral("TimeCountOnly"), K::Boolean, false},
       {QStringLiteral("MouseAfterClick"), K::Integer, 0},
       {QStringLiteral("WaveShape"), K::Integer, -1},
@@ -51,8 +59,8 @@ QList<TSettingDef> MakeTable() {
       {QStringLiteral("MonitorIndx"), K::Integer, QVariant()},
       {QStringLiteral("AppTop"), K::Integer, 83},
       {QStringLiteral("AppLeft"), K::Integer, 80},
-      {QStringLiteral("AppHeight"), K::Integer, 252},
-      {QStringLiteral("AppWidth"), K::Integer, 745},
+      {QStringLiteral("AppHeight"), K::Integer, 252, NotNegative},
+      {QStringLiteral("AppWidth"), K::Integer, 745, NotNegative},
       // "Pause While I'm Active" and "Tray Icon" of the Options menu.
       {QStringLiteral("PauseWhenActive"), K::Boolean, false},
       {QStringLiteral("TrayIcon"), K::Boolean, true},

@@ -336,6 +336,32 @@ private slots:
     QCOMPARE(fPrompt.Calls.size(), 1);
   }
 
+  // A settings file in another encoding: said once, and kept beside before Save
+  // Settings writes over it.
+  void unreadableFileIsToldAndKept() {
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar ch : QStringLiteral("[General]\nInterval=17\nMoveDelay=1\n"))
+      utf16 += char(ch.unicode() & 0xFF), utf16 += char(ch.unicode() >> 8);
+    QFile file(IniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(utf16);
+    file.close();
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    auto w = MakeWindow();
+    QTRY_COMPARE(fPrompt.Calls.size(), 1);
+    QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Warning);
+    QVERIFY(fPrompt.Calls[0].Text.contains(QStringLiteral("could not be read")));
+    QVERIFY(fPrompt.Calls[0].Text.contains(IniPath() + QStringLiteral(".bak")));
+    QTest::qWait(50);
+    QCOMPARE(fPrompt.Calls.size(), 1);
+
+    Ctl<QAction>(*w, "mniSaveSettings")->trigger();
+    QCOMPARE(fPrompt.Calls.size(), 1); // saved without a complaint
+    QFile backup(IniPath() + QStringLiteral(".bak"));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), utf16);
+  }
+
   void saveThatCannotWriteSaysSo() {
     QFile blocker(fDir->filePath(QStringLiteral("folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 void WriteRaw(const QString &aPath, const QByteArray &aText) {
@@ -41,6 +43,66 @@ class TestSettingsStore : public QObject {
   Q_OBJECT
 
 private slots:
+  // A file this program cannot read (not the UTF-8 text it writes) is told as such, and
+  // kept beside as Tavlek.conf.bak before anything is written over it.
+  void unreadableFileIsKeptBeforeWriting_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("unreadable");
+    const QString text = QStringLiteral("[General]\nInterval=17\nMoveDelay=1\n");
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar ch : text)
+      utf16 += char(ch.unicode() & 0xFF), utf16 += char(ch.unicode() >> 8);
+    QTest::newRow("UTF-16") << utf16 << true;
+    QTest::newRow("Latin-1 text") << QByteArray("[General]\nInterval=17\nName=caf\xE9\n") << true;
+    QTest::newRow("plain text") << text.toUtf8() << false;
+  }
+  void unreadableFileIsKeptBeforeWriting() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, unreadable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavlek.conf"));
+    WriteRaw(path, bytes);
+    auto store = CreateSettingsStore(path);
+    QVERIFY(store->Open(false));
+    QCOMPARE(store->Unreadable(), unreadable);
+    QVERIFY(store->Close());
+    QCOMPARE(store->BackupLocation(), path + QStringLiteral(".bak"));
+
+    QVERIFY(store->Open(true));
+    QVERIFY(WriteSetting(*store, QStringLiteral("Interval"), 33));
+    QVERIFY(store->Close());
+    QCOMPARE(QFile::exists(path + QStringLiteral(".bak")), unreadable);
+    if (unreadable)
+      QCOMPARE(ReadRaw(path + QStringLiteral(".bak")), bytes);
+    // What was written reads back, and the file is now one this program reads.
+    QVERIFY(store->Open(false));
+    QVERIFY(!store->Unreadable());
+    QCOMPARE(store->ReadInteger(QStringLiteral("Interval")), std::optional<qint32>(33));
+    QVERIFY(store->Close());
+  }
+
+  // Values out of their range fall back to their defaults, as values of the wrong kind do.
+  void valuesOutOfTheirRangeAreIgnored_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("PenSize=-99999") << QByteArray("PenSize=-99999") << "PenSize";
+    QTest::newRow("SizeTo=100000") << QByteArray("SizeTo=100000") << "SizeTo";
+    QTest::newRow("AppWidth=-5") << QByteArray("AppWidth=-5") << "AppWidth";
+  }
+  void valuesOutOfTheirRangeAreIgnored() {
+    QFETCH(QByteArray, line);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tavlek.conf"));
+    WriteRaw(path, "[General]\nInterval=17\n" + line + "\n");
+    auto store = CreateSettingsStore(path);
+    const TStoredSettings read = TStoredSettings::Read(*store);
+    QVERIFY(!read.Has(name));
+    QCOMPARE(read.Ignored(), QStringList{name});
+    QCOMPARE(read.Value(name), FindSettingDef(name)->Default);
+    QCOMPARE(read.Integer(QStringLiteral("Interval")), 17);
+  }
+
   void fileFollowsXdgConfigHome() {
     QTemporaryDir dir;
     const QByteArray old = qgetenv("XDG_CONFIG_HOME");
