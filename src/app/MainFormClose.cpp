@@ -69,7 +69,8 @@ bool TMainFormTavlek::StoreRecords() {
   if (fClosingBySignal) // made-up records are for trying the Summary, not for the log
     records.removeIf([this](const TSumElem &aRecord) { return fTestRecords.contains(aRecord); });
   const qsizetype total = records.size();
-  if (!StoreRecordsInLog(dbName, records)) {
+  QString reason;
+  if (!StoreRecordsInLog(dbName, records, &reason)) {
     ReportMessage(QStringLiteral("DB Error"),
                   QStringLiteral("Unsuccesful connection to data base : ") + dbName,
                   TMsgIcon::Error);
@@ -81,6 +82,7 @@ bool TMainFormTavlek::StoreRecords() {
                           .arg(records.size())
                           .arg(total)
                           .arg(dbName) +
+                      (reason.isEmpty() ? QString() : QStringLiteral("\r\nReason: ") + reason) +
                       (fClosingBySignal ? QString()
                                         : QStringLiteral("\r\nThey stay in memory: close again "
                                                          "to retry, or answer No to drop them.")),

@@ -438,6 +438,7 @@ void TSummaryForm::ManageSelectedRows(bool aToDB) {
   if (aToDB || dbMode) {
     TDatMod mod(kSummaryDbName);
     if (mod.TavlekDB_Ready(true)) {
+      QString reason;
       for (int i : checked) {
         const TSumElem &rec = shown[i];
         const bool ok = aToDB ? mod.Insert_TavlekLog(rec.Start_time, rec.End_time,
@@ -445,13 +446,21 @@ void TSummaryForm::ManageSelectedRows(bool aToDB) {
                               : mod.Delete_TavlekLog(rec.DBId);
         if (ok)
           done.append(i);
+        // The database refuses writes now (locked, full): the rest would each wait too.
+        if (!ok && mod.WritesRefused()) {
+          reason = mod.LastError();
+          break;
+        }
       }
-      fPrompt.MessageBox(this, QStringLiteral("DB insert"),
-                         QStringLiteral("Rows %1 Data Base: %2 from %3")
-                             .arg(aToDB ? QStringLiteral("added to") : QStringLiteral("removed from"))
-                             .arg(done.size())
-                             .arg(checked.size()),
-                         TMsgIcon::Information, QMessageBox::Ok);
+      QString text = QStringLiteral("Rows %1 Data Base: %2 from %3")
+                         .arg(aToDB ? QStringLiteral("added to") : QStringLiteral("removed from"))
+                         .arg(done.size())
+                         .arg(checked.size());
+      if (!reason.isEmpty())
+        text += QStringLiteral("\r\nThe rest could not be written (%1); they are kept.").arg(reason);
+      fPrompt.MessageBox(this, QStringLiteral("DB insert"), text,
+                         reason.isEmpty() ? TMsgIcon::Information : TMsgIcon::Warning,
+                         QMessageBox::Ok);
     } else {
       fPrompt.MessageBox(this, QStringLiteral("DB Error"),
                          QStringLiteral("DB connection error: ") + mod.DBNAme(), TMsgIcon::Error,

@@ -279,7 +279,11 @@ bool TDatMod::Insert_TavlekLog(const QDateTime &date_from, const QDateTime &date
     query.bindValue(QStringLiteral(":date_to"), toText);
     query.bindValue(QStringLiteral(":moves"), moves);
     query.bindValue(QStringLiteral(":duration"), duration);
-    return query.exec();
+    NoteWriteFailure(QSqlError());
+    if (query.exec())
+      return true;
+    NoteWriteFailure(query.lastError());
+    return false;
   } catch (...) {
     return false;
   }
@@ -293,7 +297,11 @@ bool TDatMod::Delete_TavlekLog(std::int32_t aID) {
     if (!query.prepare(QStringLiteral("DELETE FROM TAVLEKLOG WHERE ID = :ID")))
       return false;
     query.bindValue(QStringLiteral(":ID"), aID);
-    return query.exec();
+    NoteWriteFailure(QSqlError());
+    if (query.exec())
+      return true;
+    NoteWriteFailure(query.lastError());
+    return false;
   } catch (...) {
     return false;
   }
@@ -344,15 +352,35 @@ bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
   }
 }
 
-bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords) {
+void TDatMod::NoteWriteFailure(const QSqlError &aError) {
+  fLastError = aError.isValid() ? aError.databaseText() : QString();
+  // SQLite's primary result codes that concern the whole database rather than a row:
+  // busy, locked, read-only, I/O error, corrupt, full, cannot open, not a database.
+  const int code = aError.nativeErrorCode().toInt() & 0xFF;
+  fWritesRefused = aError.isValid() &&
+                   (code == 5 || code == 6 || code == 8 || code == 10 || code == 11 ||
+                    code == 13 || code == 14 || code == 26);
+}
+
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason) {
   TDatMod db(aDbName);
   if (!db.TavlekDB_Ready(true))
     return false;
   TSumArr left;
-  for (const TSumElem &record : std::as_const(aRecords))
-    if (!db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
-                             record.Duration))
-      left.append(record);
+  for (qsizetype i = 0; i < aRecords.size(); ++i) {
+    const TSumElem &record = aRecords[i];
+    if (db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
+                            record.Duration))
+      continue;
+    if (aReason && !db.LastError().isEmpty())
+      *aReason = db.LastError();
+    if (!db.WritesRefused()) {
+      left.append(record); // this record alone was refused
+      continue;
+    }
+    left += aRecords.mid(i); // the database refuses writes now: the rest would wait too
+    break;
+  }
   aRecords = left;
   return true;
 }

@@ -26,6 +26,12 @@ public:
 
   // The file name given at creation; callers name the database by it in their messages.
   QString DBNAme() const { return fdbName; }
+  // Why the last write failed in the database ("database is locked", "database or disk
+  // is full"); empty when it did not fail there.
+  QString LastError() const { return fLastError; }
+  // The last write failed for the database as a whole (locked by another program, full,
+  // read-only, damaged): any further write would fail the same way.
+  bool WritesRefused() const { return fWritesRefused; }
 
   // Creates the folder (and the file) when missing and opens the connection; creates the
   // table when it is missing and CreateIfNotExist is set. True when the connection is
@@ -58,6 +64,9 @@ private:
   bool ReadyOrFail(bool CreateIfNotExist);
 
   QString fdbName;
+  QString fLastError;
+  bool fWritesRefused = false;
+  void NoteWriteFailure(const class QSqlError &aError);
   QString fConnectionName;
 };
 
@@ -82,5 +91,8 @@ enum class TLogRowRead { Loaded, Skipped, Unreadable };
 TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem);
 
 // Writes every record to the log aDbName; the records written leave aRecords. Answers
-// false when the log could not be opened (then nothing was written).
-bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords);
+// false when the log could not be opened (then nothing was written). A write the
+// database refuses (locked by another program, disk full) ends the store: the records
+// from there on stay, after one wait for the lock rather than one per record, and
+// aReason says why.
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason = nullptr);

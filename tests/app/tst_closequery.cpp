@@ -141,6 +141,33 @@ private slots:
     QVERIFY(w->Session().SumArr().isEmpty());
   }
 
+  // A log that another program holds locked: the window stays open with every record,
+  // and the message says why.
+  void lockedLogKeepsTheRecordsAndSaysWhy() {
+    QVERIFY(TDatMod(QStringLiteral("FenwoPaint.db")).TavlekDB_Ready(true));
+    auto w = MakeWindow();
+    w->CreateTestingData(4);
+    {
+      QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+      locker.setDatabaseName(TDatMod(QStringLiteral("FenwoPaint.db")).FilePath());
+      QVERIFY(locker.open());
+      QSqlQuery lock(locker);
+      QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+      fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
+      QVERIFY(!w->close());
+      QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+      locker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QCOMPARE(fPrompt.Calls.size(), 2);
+    QVERIFY2(fPrompt.Calls[1].Text.startsWith(QStringLiteral("4 of 4 records could not be saved")),
+             qPrintable(fPrompt.Calls[1].Text));
+    QVERIFY2(fPrompt.Calls[1].Text.contains(QStringLiteral("Reason: database is locked")),
+             qPrintable(fPrompt.Calls[1].Text));
+    QCOMPARE(w->Session().SumArr().size(), 4);
+    QVERIFY(LogRows().isEmpty());
+  }
+
   void noDropsTheRecords() {
     auto w = MakeWindow();
     w->CreateTestingData(1);

@@ -2,6 +2,7 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -665,6 +666,34 @@ private slots:
     QVERIFY(mod.TavlekDB_Ready(true));
     QVERIFY(mod.Insert_TavlekLog(At(2023, 5, 10, 8), At(2023, 5, 10, 9), 5, 60));
     QCOMPARE(TableDump(DbFile()).size(), before.size() + 1);
+  }
+
+  // Storing many records into a log that another program holds locked: one wait for the
+  // lock ends the store, every record is kept, and the reason is told; afterwards they
+  // all go in. (Thirty waits of the busy timeout each would freeze the window a minute.)
+  void storeWaitsOnceForALockedLog() {
+    MakeStoredDb(ThreeRuns());
+    TSumArr records;
+    for (int i = 0; i < 30; ++i)
+      records.append(TSumElem{At(2023, 6, 1, 8).addSecs(i * 60), At(2023, 6, 1, 9), i, 60, 0});
+    const TSumArr all = records;
+    {
+      TRawDb locker(DbFile());
+      QVERIFY(locker.Exec(QStringLiteral("BEGIN IMMEDIATE")));
+      QElapsedTimer clock;
+      clock.start();
+      QString reason;
+      QVERIFY(StoreRecordsInLog(kDbName, records, &reason));
+      QCOMPARE(records, all);
+      QCOMPARE(reason, QStringLiteral("database is locked"));
+      QVERIFY2(clock.elapsed() < 10 * kLogBusyTimeoutMs, qPrintable(QString::number(clock.elapsed())));
+      QVERIFY(locker.Exec(QStringLiteral("ROLLBACK")));
+    }
+    QString reason;
+    QVERIFY(StoreRecordsInLog(kDbName, records, &reason));
+    QVERIFY(records.isEmpty());
+    QVERIFY(reason.isEmpty());
+    QCOMPARE(TableDump(DbFile()).size(), 3 + 30);
   }
 
   // A real log file damaged after it was written: every operation answers false (or,
