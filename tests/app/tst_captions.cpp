@@ -180,6 +180,23 @@ private slots:
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
+  // The option panel's captions keep their design size, whatever face stands in for
+  // Tahoma: 11 pixels, "Stop Time:" 10; none is shrunk to fit.
+  void optionCaptionsKeepTheirDesignSize() {
+    QStringList faults;
+    for (QWidget *c : Ctl<QFrame>(*w, "pnlOption")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+      if (!ShowsText(c) || c->objectName().isEmpty())
+        continue;
+      const int design = c->objectName() == QLatin1String("chkStopTime") ? 10 : 11;
+      if (c->font().pixelSize() != design)
+        faults << QStringLiteral("%1 at %2 px").arg(c->objectName()).arg(c->font().pixelSize());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    // The arrow that collapses the panel stays clear of the last caption.
+    QVERIFY(Ctl<QCheckBox>(*w, "chkOnlyTimeCount")->geometry().right() <
+            Ctl<QLabel>(*w, "imgOptionRight")->x());
+  }
+
   // No text control overlaps another control of its panel.
   void noTextControlOverlapsANeighbour() {
     QStringList faults;

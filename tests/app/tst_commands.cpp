@@ -146,7 +146,14 @@ private slots:
     QCOMPARE(frame->pos(), place);
 
     QTest::mouseClick(left, Qt::LeftButton);
-    QCOMPARE(frame->width(), expanded);
+    if (panel == QLatin1String("Option")) {
+      // As wide as the graph panel's content needs, or wider where its own captions
+      // need more room; the collapse arrow clear of the last one.
+      QVERIFY(frame->width() >= expanded);
+      QVERIFY(right->x() > Ctl<QCheckBox>(*w, "chkOnlyTimeCount")->geometry().right());
+    } else {
+      QCOMPARE(frame->width(), expanded);
+    }
     QVERIFY(!left->isVisible());
     QVERIFY(right->isVisible());
     // The collapse arrow follows the panel's right edge.

@@ -131,11 +131,25 @@ private slots:
     QCOMPARE(w->Image()->size(), QSize(745, 252)); // the design client area
     auto *c = w->findChild<QWidget *>(name);
     QVERIFY(c);
-    QCOMPARE(c->x(), place.x());
+    // A caption wider than its design place (the face standing in for Tahoma is wider)
+    // moves the controls after it right and widens the panel; nothing is narrower or
+    // left of its design place.
+    const bool flows = c->parentWidget()->objectName() == QLatin1String("pnlOption") ||
+                       name == QLatin1String("pnlOption");
+    if (flows && name != QLatin1String("pnlOption"))
+      QVERIFY2(c->x() >= place.x(), qPrintable(QString::number(c->x())));
+    else if (name != QLatin1String("imgOptionRight"))
+      QCOMPARE(c->x(), place.x());
     if (name != QLatin1String("imgOptionRight")) // its top is centred on the panel
       QCOMPARE(c->y(), place.y());
-    if (!place.size().isEmpty())
+    if (!place.size().isEmpty() && flows) {
+      QVERIFY(c->width() >= place.width());
+      QCOMPARE(c->height(), place.height());
+    } else if (!place.size().isEmpty()) {
       QCOMPARE(c->size(), place.size());
+    }
+    if (name == QLatin1String("imgOptionRight")) // at the panel's right edge, as designed
+      QCOMPARE(c->parentWidget()->width() - c->x(), 613 - place.x());
     QString text;
     if (auto *label = qobject_cast<QLabel *>(c))
       text = label->text();

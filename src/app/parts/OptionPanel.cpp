@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <iterator>
+
 namespace {
 
 void SelectIndex(QComboBox *aBox, int aIndex) {
@@ -23,6 +25,7 @@ void SelectIndex(QComboBox *aBox, int aIndex) {
 
 // The room up to the next control, less the gap the design leaves.
 int RoomBefore(const QWidget *aWidget, int aNextLeft) { return RoomUpTo(aWidget, aNextLeft, 2); }
+
 
 } // namespace
 
@@ -213,15 +216,45 @@ void TOptionPanel::SaveSettings(TSettingsWriter &aOut) const {
 }
 
 void TOptionPanel::FitCaptions() {
-  FitCaption(lblInterval, {lblInterval->text()}, RoomBefore(lblInterval, seInterval->x()));
-  FitCaption(seInterval, {QString::number(seInterval->maximum())});
-  FitCaption(chkStopTime, {chkStopTime->text()}, RoomBefore(chkStopTime, edtStopTime->x()));
-  FitCaption(edtStopTime, {QStringLiteral("00:00"), QStringLiteral("23:59")});
-  FitCaption(lblDuration, {lblDuration->text()}, RoomBefore(lblDuration, edtDuration->x()));
-  // Hours restart after 23; the wider text leaves room to spare.
-  FitCaption(edtDuration, {QStringLiteral("100:00:00")});
-  FitCaption(chkMoveDelay, {chkMoveDelay->text()}, RoomBefore(chkMoveDelay, cbMouseClick->x()));
-  FitCaption(cbMouseClick, ComboItems(cbMouseClick));
-  FitCaption(chkOnlyTimeCount, {chkOnlyTimeCount->text()},
-             RoomBefore(chkOnlyTimeCount, CollapseArrowX()));
+  // Every caption keeps its design size. Where a text needs more room than its design
+  // place, that control grows, the controls after it move right, and the panel widens.
+  const struct {
+    QWidget *Control;
+    QStringList Texts;
+  } items[] = {
+      {lblInterval, {lblInterval->text()}},
+      {seInterval, {QString::number(seInterval->maximum())}},
+      {chkStopTime, {chkStopTime->text()}},
+      {edtStopTime, {QStringLiteral("00:00"), QStringLiteral("23:59")}},
+      {lblDuration, {lblDuration->text()}},
+      {edtDuration, {QStringLiteral("100:00:00")}}, // hours restart after 23: room to spare
+      {chkMoveDelay, {chkMoveDelay->text()}},
+      {cbMouseClick, ComboItems(cbMouseClick)},
+      {chkOnlyTimeCount, {chkOnlyTimeCount->text()}},
+  };
+  const int count = static_cast<int>(std::size(items));
+  int shift = 0;
+  for (int i = 0; i < count; ++i) {
+    QWidget *control = items[i].Control;
+    control->move(control->x() + shift, control->y());
+    if (qobject_cast<QLabel *>(control) || qobject_cast<QCheckBox *>(control)) {
+      control->adjustSize(); // as wide as its caption
+      if (i + 1 == count)
+        break;
+      const int room = RoomBefore(control, items[i + 1].Control->x() + shift);
+      shift += qMax(0, control->width() - room);
+      continue;
+    }
+    const int lacking = TextWidth(control->font(), items[i].Texts) - TextRoom(control);
+    if (lacking > 0) {
+      control->resize(control->width() + lacking, control->height());
+      shift += lacking;
+    }
+  }
+  // The collapse arrow stays clear of the last caption.
+  const int contentRight = chkOnlyTimeCount->x() + chkOnlyTimeCount->width() + 2;
+  SetMinContentRight(contentRight);
+  const int lacking = contentRight - CollapseArrowX();
+  if (lacking > 0)
+    resize(width() + lacking, height());
 }

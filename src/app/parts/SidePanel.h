@@ -17,7 +17,7 @@ public:
 
   // Expanded, a panel is as wide as the graph panel's content needs: up to the right
   // edge aRight of its last control, with room for the arrows.
-  void SetContentRight(int aRight) { fContentRight = aRight; }
+  void SetContentRight(int aRight) { fContentRight = qMax(aRight, fMinContentRight); }
   void SetCollapsed(bool aCollapse);
   bool Collapsed() const;
   // The arrows stand in the middle of the panel's height, aHalfMarker above it.
@@ -28,9 +28,15 @@ protected:
   int CollapseArrowX() const;
   // The arrows stay above the controls made after them.
   void RaiseArrows();
+  // The panel's own controls reach this far: expanded, it is never narrower.
+  void SetMinContentRight(int aRight) {
+    fMinContentRight = aRight;
+    fContentRight = qMax(fContentRight, aRight);
+  }
 
 private:
   QLabel *fExpandArrow = nullptr;   // img<Name>Left, shown while collapsed
   QLabel *fCollapseArrow = nullptr; // img<Name>Right
   int fContentRight = 0;
+  int fMinContentRight = 0;
 };
