@@ -107,6 +107,17 @@ class TestCommands : public QObject {
   QString fImmutable; // a folder made immutable for the root user, freed in cleanup
   std::unique_ptr<QTemporaryDir> fLockedDir; // holds it; removed after it is freed
 
+  // "Save Canvas Image" to aFile as a bitmap, which fails: the dialog, then one error.
+  TPromptCall SaveAsBitmapFailing(TMainFormTavlek &aWindow, const QString &aFile) {
+    fPrompt.FileAnswers.enqueue(aFile);
+    fPrompt.FilterAnswers.enqueue(1);
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    Ctl<QAction>(aWindow, "mmiSaveImage")->trigger();
+    if (fPrompt.Calls.size() != 2 || fPrompt.Calls[1].Icon != TMsgIcon::Error)
+      QTest::qFail("no single error after the dialog", __FILE__, __LINE__);
+    return fPrompt.Calls.value(1);
+  }
+
 private slots:
   void init() { fPrompt = TScriptedPrompt(); }
   void cleanup() {
@@ -487,13 +498,7 @@ private slots:
     const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     auto w = MakeWindow(&fPrompt, &fClock);
-    fPrompt.FileAnswers.enqueue(pipe);
-    fPrompt.FilterAnswers.enqueue(1);
-    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
-    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
-    QCOMPARE(fPrompt.Calls.size(), 2);
-    const TPromptCall &report = fPrompt.Calls[1];
-    QCOMPARE(report.Icon, TMsgIcon::Error);
+    const TPromptCall report = SaveAsBitmapFailing(*w, pipe);
     QCOMPARE(report.Text, QStringLiteral("The canvas image could not be written to '") + pipe +
                               QStringLiteral("':\r\nit is not a regular file"));
     QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
@@ -528,13 +533,7 @@ private slots:
     PaintBlocks(*w);
     const QImage before = w->Image()->Picture().copy();
     const QString file = folder + QStringLiteral("/picture.bmp");
-    fPrompt.FileAnswers.enqueue(file);
-    fPrompt.FilterAnswers.enqueue(1);
-    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
-    Ctl<QAction>(*w, "mmiSaveImage")->trigger();
-    QCOMPARE(fPrompt.Calls.size(), 2);
-    const TPromptCall &report = fPrompt.Calls[1];
-    QCOMPARE(report.Icon, TMsgIcon::Error);
+    const TPromptCall report = SaveAsBitmapFailing(*w, file);
     QVERIFY2(report.Text.contains(file), qPrintable(report.Text));
     QVERIFY2(report.Text.contains(QStringLiteral("ermission")) ||
                  report.Text.contains(QStringLiteral("not permitted")),

@@ -46,6 +46,27 @@ bool ClickStart(const QString &aWindow) {
   return true;
 }
 
+// Starts the built program with its user folders in aRoot and aIni as its settings.
+bool StartProgram(QProcess &aProgram, const QTemporaryDir &aRoot, const QByteArray &aIni) {
+  for (const char *sub : {"runtime", "data", "config", "home"})
+    if (!QDir(aRoot.path()).mkpath(QLatin1String(sub)))
+      return false;
+  QFile::setPermissions(aRoot.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile ini(aRoot.filePath("config/Tavlek.conf"));
+  if (!ini.open(QIODevice::WriteOnly) || ini.write(aIni) != aIni.size())
+    return false;
+  ini.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("XDG_RUNTIME_DIR", aRoot.filePath("runtime"));
+  env.insert("XDG_DATA_HOME", aRoot.filePath("data"));
+  env.insert("XDG_CONFIG_HOME", aRoot.filePath("config"));
+  env.insert("HOME", aRoot.filePath("home"));
+  aProgram.setProcessEnvironment(env);
+  aProgram.start(QStringLiteral(FENWO_EXE), {});
+  return aProgram.waitForStarted(10000);
+}
+
 } // namespace
 
 class TestSignalClose : public QObject {
@@ -63,25 +84,10 @@ private slots:
     QFETCH(int, signalNumber);
     QFETCH(bool, run);
     QTemporaryDir root;
-    for (const char *sub : {"runtime", "data", "config", "home"})
-      QVERIFY(QDir(root.path()).mkpath(QLatin1String(sub)));
-    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Saved settings on close, and no stop time that could ask a question at Start.
-    QFile ini(root.filePath("config/Tavlek.conf"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[General]\nSaveSettings=1\nEndTimeSet=0\nInterval=300\n");
-    ini.close();
-
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-    env.insert("XDG_DATA_HOME", root.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    env.insert("HOME", root.filePath("home"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(FENWO_EXE), {});
-    QVERIFY(program.waitForStarted(10000));
+    QVERIFY(StartProgram(program, root, "[General]\nSaveSettings=1\nEndTimeSet=0\nInterval=300\n"));
+    QFile ini(root.filePath("config/Tavlek.conf"));
     const QString pid = QString::number(program.processId());
     const QString window = WaitForWindow(pid);
     QVERIFY(!window.isEmpty());
@@ -137,25 +143,9 @@ private slots:
   void signalDuringAQuestionStoresNothing() {
     QFETCH(QString, question);
     QTemporaryDir root;
-    for (const char *sub : {"runtime", "data", "config", "home"})
-      QVERIFY(QDir(root.path()).mkpath(QLatin1String(sub)));
-    QFile::setPermissions(root.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // A stop time of 00:00 has always passed: Start asks the question.
-    QFile ini(root.filePath("config/Tavlek.conf"));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[General]\nEndTimeSet=1\nEndTime=0\nInterval=300\n");
-    ini.close();
-
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
-    env.insert("XDG_DATA_HOME", root.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", root.filePath("config"));
-    env.insert("HOME", root.filePath("home"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(FENWO_EXE), {});
-    QVERIFY(program.waitForStarted(10000));
+    QVERIFY(StartProgram(program, root, "[General]\nEndTimeSet=1\nEndTime=0\nInterval=300\n"));
     const QString pid = QString::number(program.processId());
     const QString window = WaitForWindow(pid);
     QVERIFY(!window.isEmpty());
