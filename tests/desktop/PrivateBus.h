@@ -2,11 +2,16 @@
 // A session bus of the test's own (a real dbus-daemon), and listeners on it that stand
 // in for the desktop's screensaver and session manager and record what they are asked.
 
+#include "TestEnv.h"
+
+#include <QApplication>
 #include <QDBusConnection>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
 #include <QVector>
+#include <QtTest>
+#include <cstdio>
 
 class TPrivateBus {
 public:
@@ -72,3 +77,22 @@ inline bool Publish(QDBusConnection &aBus, QObject *aListener, const QString &aS
   return aBus.registerObject(aPath, aListener, QDBusConnection::ExportAllSlots) &&
          aBus.registerService(aService);
 }
+
+// QTEST_MAIN for tests whose session bus is a private bus of their own: it must be in
+// place before anything connects to the session bus.
+#define FENWO_PRIVATE_BUS_TEST_MAIN(TestObject)                                            \
+  int main(int argc, char **argv) {                                                        \
+    fenwo::test::IsolateUserFolders();                                                     \
+    TPrivateBus bus;                                                                       \
+    const QString address = bus.Start();                                                   \
+    if (address.isEmpty()) {                                                               \
+      std::fprintf(stderr, "dbus-daemon would not start\n");                               \
+      return 77;                                                                           \
+    }                                                                                      \
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());                            \
+    QApplication app(argc, argv);                                                          \
+    app.setAttribute(Qt::AA_Use96Dpi, true);                                               \
+    TestObject tc;                                                                         \
+    QTEST_SET_MAIN_SOURCE_PATH                                                             \
+    return QTest::qExec(&tc, argc, argv);                                                  \
+  }

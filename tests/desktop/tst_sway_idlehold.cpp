@@ -7,6 +7,7 @@
 #include "Parts.h"
 #include "PrivateBus.h"
 #include "ScriptedPrompt.h"
+#include "SwayIdleLog.h"
 #include "TestEnv.h"
 #include "dbus/IdleInhibitor.h"
 #include "x11/X11Pointer.h"
@@ -16,16 +17,6 @@
 #include <QSpinBox>
 
 namespace {
-
-int LinesOf(const QString &aWord) {
-  QFile log(qEnvironmentVariable("FENWO_SWAYIDLE_LOG"));
-  if (!log.open(QIODevice::ReadOnly))
-    return -1;
-  return static_cast<int>(log.readAll().split('\n').count(aWord.toUtf8()));
-}
-
-// swayidle has said "idle" and nothing has resumed the session since.
-bool InIdle() { return LinesOf(QStringLiteral("idle")) > LinesOf(QStringLiteral("resume")); }
 
 const QString kUnreachable = QStringLiteral("Pointer moves cannot reach this desktop");
 
@@ -99,9 +90,9 @@ private slots:
     QVERIFY(fWindow->IdleInhibitor()->WaylandHeld());
 
     // Awake after the user's last input for well over swayidle's one second.
-    const int idles = LinesOf(QStringLiteral("idle"));
+    const int idles = SwayIdleLines(QStringLiteral("idle"));
     QTest::qWait(4000);
-    QCOMPARE(LinesOf(QStringLiteral("idle")), idles);
+    QCOMPARE(SwayIdleLines(QStringLiteral("idle")), idles);
 
     // Stopping the run lets the desktop go idle again.
     fWindow->Session().ToggleRun();
@@ -123,21 +114,5 @@ private slots:
   }
 };
 
-// The private bus, with no inhibitor on it, is the process's session bus: it must be in
-// place before anything connects to the session bus.
-int main(int argc, char **argv) {
-  fenwo::test::IsolateUserFolders();
-  TPrivateBus bus;
-  const QString address = bus.Start();
-  if (address.isEmpty()) {
-    std::fprintf(stderr, "dbus-daemon would not start\n");
-    return 77;
-  }
-  qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
-  QApplication app(argc, argv);
-  app.setAttribute(Qt::AA_Use96Dpi, true);
-  TestSwayIdleHold tc;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
-}
+FENWO_PRIVATE_BUS_TEST_MAIN(TestSwayIdleHold)
 #include "tst_sway_idlehold.moc"

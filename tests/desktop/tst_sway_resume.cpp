@@ -5,25 +5,12 @@
 #include "Parts.h"
 #include "PointerBackEnd.h"
 #include "ScriptedPrompt.h"
+#include "SwayIdleLog.h"
 #include "TestEnv.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QSpinBox>
-
-namespace {
-
-int LinesOf(const QString &aWord) {
-  QFile log(qEnvironmentVariable("FENWO_SWAYIDLE_LOG"));
-  if (!log.open(QIODevice::ReadOnly))
-    return -1;
-  return static_cast<int>(log.readAll().split('\n').count(aWord.toUtf8()));
-}
-
-// swayidle has said "idle" and nothing has resumed the session since.
-bool InIdle() { return LinesOf(QStringLiteral("idle")) > LinesOf(QStringLiteral("resume")); }
-
-} // namespace
 
 class TestSwayResume : public QObject {
   Q_OBJECT
@@ -43,12 +30,12 @@ private slots:
     pointer->SetCursorPos(300, 300); // where the walk starts: nothing to send yet
     for (int round = 0; round < 3; ++round) {
       QTRY_VERIFY_WITH_TIMEOUT(InIdle(), 10000);
-      const int resumed = LinesOf(QStringLiteral("resume"));
+      const int resumed = SwayIdleLines(QStringLiteral("resume"));
       if (round < 2)
         pointer->SetCursorPos(301 + round, 300 + round);
       else
         pointer->mouse_event(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP);
-      QTRY_VERIFY_WITH_TIMEOUT(LinesOf(QStringLiteral("resume")) > resumed, 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(SwayIdleLines(QStringLiteral("resume")) > resumed, 10000);
     }
   }
 
@@ -63,10 +50,10 @@ private slots:
     Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
     Ctl<QSpinBox>(window, "seInterval")->setValue(2);
     QTRY_VERIFY_WITH_TIMEOUT(InIdle(), 10000);
-    const int resumed = LinesOf(QStringLiteral("resume"));
+    const int resumed = SwayIdleLines(QStringLiteral("resume"));
     window.Session().ToggleRun();
     QVERIFY(prompt.Calls.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(LinesOf(QStringLiteral("resume")) >= resumed + 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(SwayIdleLines(QStringLiteral("resume")) >= resumed + 3, 20000);
     window.Session().ToggleRun();
   }
 };

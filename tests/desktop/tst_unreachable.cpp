@@ -106,21 +106,5 @@ private slots:
   }
 };
 
-// The private bus is the process's session bus: it must be in place before anything
-// connects to the session bus.
-int main(int argc, char **argv) {
-  fenwo::test::IsolateUserFolders();
-  TPrivateBus bus;
-  const QString address = bus.Start();
-  if (address.isEmpty()) {
-    std::fprintf(stderr, "dbus-daemon would not start\n");
-    return 77;
-  }
-  qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
-  QApplication app(argc, argv);
-  app.setAttribute(Qt::AA_Use96Dpi, true);
-  TestUnreachable tc;
-  QTEST_SET_MAIN_SOURCE_PATH
-  return QTest::qExec(&tc, argc, argv);
-}
+FENWO_PRIVATE_BUS_TEST_MAIN(TestUnreachable)
 #include "tst_unreachable.moc"
