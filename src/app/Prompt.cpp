@@ -6,8 +6,12 @@
 #include <QInputDialog>
 
 void KeepOtherWindowsFree(QDialog &aDialog) {
-  if (aDialog.parentWidget())
-    aDialog.setWindowModality(Qt::WindowModal);
+  QWidget *parent = aDialog.parentWidget();
+  if (!parent)
+    return;
+  aDialog.setWindowModality(Qt::WindowModal);
+  // A dialog is a window of its own and takes no font from its parent by itself.
+  aDialog.setFont(parent->window()->font());
 }
 
 QMessageBox::StandardButton QtPrompt::MessageBox(QWidget *aParent, const QString &aTitle,

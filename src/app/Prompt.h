@@ -10,7 +10,8 @@ class QDialog;
 class QWidget;
 
 // A dialog with a parent waits for an answer over its own windows only: the tray icon
-// and its menu stay usable meanwhile (they offer only "Show Window" then).
+// and its menu stay usable meanwhile (they offer only "Show Window" then). It speaks in
+// the face and size of the window it stands over.
 void KeepOtherWindowsFree(QDialog &aDialog);
 
 enum class TMsgIcon { Error, Warning, Question, Information };
