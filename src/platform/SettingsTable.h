@@ -6,11 +6,11 @@
 //
 // To add a value: add one row to the table in SettingsTable.cpp (its stored name, its
 // kind, what it reads as when missing or ignored, and a check when the kind alone is not
-// enough). The main window reads every row at creation; apply it from
-// TMainFormTavlek::StoredSettings().Bool/Integer/Text(name), which answers the default
-// when the value is missing, ignored, or not read ("/DEFAULT"). A value the program
-// writes gets one WriteSetting line in TMainFormTavlek::SaveSettings; a read-only value
-// needs none.
+// enough). The main window reads every row at creation and hands the reading to each
+// of its parts, which applies its own values with Bool/Integer/Text(name) (the default
+// when the value is missing, ignored, or not read: "/DEFAULT"). A value the program
+// writes gets one Put line in its part's SaveSettings (a TSettingsWriter); a read-only
+// value needs none.
 
 #include <QHash>
 #include <QList>
