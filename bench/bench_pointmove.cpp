@@ -118,6 +118,7 @@ public:
   void SetColorControls(bool aExt) override { fW.Graph().SetColorControls(aExt); }
   void RemoveCanvasPopup() override { fW.Image()->SetPopupMenu(nullptr); }
   bool PointerOnBareCanvas(const TPoint &) override { return true; }
+  bool PointerReached(const TPoint &) override { return true; }
   void CanvasChanged(const QRect &r) override { fW.Image()->PictureChanged(r); }
   void CanvasDrawn() override { fW.Image()->ShowChanges(); }
 

@@ -26,6 +26,11 @@ public:
   // Whether the pointer, put at aScreenPoint (the units of SetCursorPos), stands on the
   // bare canvas. A click anywhere else would work the program's own controls.
   virtual bool PointerOnBareCanvas(const TPoint &aScreenPoint) = 0;
+  // Whether the pointer, as this program last saw it, stands within a few pixels of
+  // aScreenPoint. Back ends that move by steps send them without waiting, so the window
+  // learns of the last ones later; until it has, a click would land where the pointer
+  // really is, which may be off the canvas or on a control.
+  virtual bool PointerReached(const TPoint &aScreenPoint) = 0;
   // The picture changed inside aRect; the canvas widget repaints it at its own pace.
   virtual void CanvasChanged(const QRect &aRect) = 0;
   // A drawing move has drawn its last shape: what changed is shown now, not at the

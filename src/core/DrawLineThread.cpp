@@ -6,6 +6,7 @@
 #include "PointerBackEnd.h"
 #include "Random.h"
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,9 @@ std::atomic<int> gLiveWorkers{0};
 
 // Index of "Random" in the shape list; it draws one of the first five shapes.
 constexpr int RandomShapeIndex = 6;
+
+// How long the click after a move waits for the window to see the pointer arrive.
+constexpr qint64 PointerArrivalWaitMs = 100;
 } // namespace
 
 TDrawPointsLineThread::TDrawPointsLineThread(TCanvas *ACanvas, TPoint AStartPoint,
@@ -191,13 +195,21 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   default:
     return;
   }
-  Synchronize([this, MDown, MUp, pointerAt, pointerMoved] {
+  TPoint at = pointerAt;
+  bool relative = false;
+  Synchronize([this, pointerMoved, &at, &relative] {
     fHost->RemoveCanvasPopup();
-    TPoint at = pointerAt;
     if (!pointerMoved) {
       const TPoint corner = fHost->WindowTopLeft();
       at = TPoint{corner.X + fStartPoint.X, corner.Y + fStartPoint.Y};
     }
+    relative = !fHost->Pointer().KnowsPosition();
+    if (relative)
+      fHost->Pointer().Flush();
+  });
+  if (relative && !WaitForPointerAt(at))
+    return; // the window never saw the pointer arrive: no click, the move still counts
+  Synchronize([this, MDown, MUp, at] {
     // The click is for the canvas only: over one of the window's own controls (a box, the
     // interval, the menus, the start button) it would change the user's settings or end
     // the run, so it is left out there. The move still counts.
@@ -206,6 +218,24 @@ void TDrawPointsLineThread::DrawLineByPoint() {
     fHost->Pointer().mouse_event(MDown);
     fHost->Pointer().mouse_event(MUp);
   });
+}
+
+bool TDrawPointsLineThread::WaitForPointerAt(TPoint aAt) {
+  // The window learns where the pointer is from its own events, which the main thread
+  // handles between steps: so the worker asks again and again rather than the main
+  // thread waiting. Bounded, so a pointer that went elsewhere (the user's hand, the
+  // screen's edge) costs only this moment.
+  QElapsedTimer waited;
+  waited.start();
+  for (;;) {
+    bool reached = false;
+    Synchronize([this, aAt, &reached] { reached = fHost->PointerReached(aAt); });
+    if (reached)
+      return true;
+    if (fStop.load() || waited.elapsed() >= PointerArrivalWaitMs)
+      return false;
+    QThread::msleep(5);
+  }
 }
 
 void TDrawPointsLineThread::DrawPoint(int x, int y, int b, int &r) {

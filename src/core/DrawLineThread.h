@@ -76,6 +76,9 @@ private:
   template <typename F> void Synchronize(F &&aStep);
   // The point step's drawing, with the shape b and the half size r of this move.
   void DrawPoint(int x, int y, int b, int &r);
+  // Back ends that move by steps: waits, briefly and without holding the main thread,
+  // until the window's own pointer position is at aAt; false when it did not get there.
+  bool WaitForPointerAt(TPoint aAt);
 
   TCanvas *fCanvas;
   TPoint fStartPoint;

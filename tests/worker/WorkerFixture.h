@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QThread>
+#include <functional>
 
 // Every shape the worker asks for, with the pen and brush in force at that moment.
 class TRecordingCanvas : public TCanvas {
@@ -111,6 +112,19 @@ public:
     const QPoint p(aScreenPoint.X, aScreenPoint.Y);
     ClickAsked.append(p);
     return !OffCanvas.contains(p);
+  }
+  // The window's own pointer events arrive late: the position is seen only on the
+  // ReachedOnAsk-th asking (1: at once; 0: never). Whether the back end had been flushed
+  // by then is noted.
+  int ReachedOnAsk = 1;
+  int ReachAsked = 0;
+  bool FlushedBeforeAsk = false;
+  std::function<bool()> Flushed;
+  bool PointerReached(const TPoint &) override {
+    ++ReachAsked;
+    if (ReachAsked == 1 && Flushed)
+      FlushedBeforeAsk = Flushed();
+    return ReachedOnAsk != 0 && ReachAsked >= ReachedOnAsk;
   }
   void CanvasChanged(const QRect &) override { ++Changes; }
   void CanvasDrawn() override { DrawnAfter.append(Changes); }

@@ -1,10 +1,12 @@
 // A pointer back end that only moves by steps (as on Wayland) does not know where the
 // pointer ends: the click after a move then follows the window's own pointer events, and
-// is made only with the real pointer on the bare canvas.
+// is made only with the real pointer on the bare canvas, once the window has seen it
+// arrive at the move's end.
 
 #include "Image.h"
 #include "MainForm.h"
 #include "Parts.h"
+#include "Random.h"
 #include "RecordingPointer.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
@@ -13,7 +15,35 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
+
+namespace {
+
+// Moves by steps as the Wayland back ends do: what it sends reaches the desktop only
+// when flushed, and the X server's pointer (which the window's events follow) gets there
+// ArrivesAfterMs later; below zero, never.
+class TLatePointer : public TRecordingPointer {
+public:
+  TLatePointer() { Absolute = false; }
+  int ArrivesAfterMs = -1;
+  void SetCursorPos(int aX, int aY) override {
+    TRecordingPointer::SetCursorPos(aX, aY);
+    fLast = QPoint(aX, aY);
+  }
+  bool Flush() override {
+    if (ArrivesAfterMs >= 0 && !fLast.isNull()) {
+      const QPoint to = fLast;
+      QTimer::singleShot(ArrivesAfterMs, [to] { fenwo::test::XWarpPointerTo(to); });
+    }
+    return true;
+  }
+
+private:
+  QPoint fLast;
+};
+
+} // namespace
 
 class TstRelativeClick : public QObject {
   Q_OBJECT
@@ -21,18 +51,24 @@ class TstRelativeClick : public QObject {
 private slots:
   void clickFollowsTheWindowsOwnPointerEvents_data() {
     QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("arrivesAfterMs");
     QTest::addColumn<bool>("clicked");
-    QTest::newRow("bare canvas") << "canvas" << true;
-    QTest::newRow("start button") << "button" << false;
-    QTest::newRow("outside the window") << "outside" << false;
+    QTest::newRow("bare canvas") << "canvas" << 0 << true;
+    QTest::newRow("bare canvas, seen late") << "canvas" << 30 << true;
+    // The window still shows the pointer on the canvas, where the move did not end.
+    QTest::newRow("bare canvas, seen too late") << "canvas" << 600 << false;
+    QTest::newRow("bare canvas, never seen at the end") << "canvas" << -1 << false;
+    QTest::newRow("start button") << "button" << -1 << false;
+    QTest::newRow("outside the window") << "outside" << -1 << false;
   }
 
   void clickFollowsTheWindowsOwnPointerEvents() {
     QFETCH(QString, place);
+    QFETCH(int, arrivesAfterMs);
     QFETCH(bool, clicked);
     TScriptedPrompt prompt;
-    auto pointer = std::make_unique<TRecordingPointer>();
-    pointer->Absolute = false;
+    auto pointer = std::make_unique<TLatePointer>();
+    pointer->ArrivesAfterMs = arrivesAfterMs;
     TRecordingPointer *recorded = pointer.get();
     TMainFormDeps deps;
     deps.Args = {QStringLiteral("/DEFAULT")};
@@ -55,8 +91,14 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(w.underMouse(), place != QLatin1String("outside"), 5000);
 
     w.Session().StartRun();
+    RandomSeed(4); // a move that ends on the bare canvas, checked below
     w.Session().tmrSetPosTimer();
     QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 10000);
+    if (place == QLatin1String("canvas")) {
+      const QPoint end = recorded->Positions().last();
+      QCOMPARE(QApplication::widgetAt(end), static_cast<QWidget *>(w.Image()));
+      QVERIFY((end - at).manhattanLength() > 10); // away from where the pointer stood
+    }
     const QVector<std::uint32_t> expected =
         clicked ? QVector<std::uint32_t>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}
                 : QVector<std::uint32_t>{};
@@ -65,6 +107,8 @@ private slots:
     w.Session().StopRun();
     prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
     QVERIFY(w.close());
+    if (arrivesAfterMs > 0)
+      QTest::qWait(arrivesAfterMs); // the late arrival lands here, not in the next row
   }
 };
 

@@ -47,6 +47,14 @@ public:
     // Off the canvas is the frame, the title or the menu bar; on it, a child is a control.
     return canvas.isVisible() && canvas.rect().contains(local) && !canvas.childAt(local);
   }
+  bool PointerReached(const TPoint &aScreenPoint) override {
+    if (Pointer().KnowsPosition())
+      return true;
+    // A few pixels of slack: the steps are sent in the desktop's device units, rounded.
+    constexpr int Slack = 3;
+    return fMover.fWindow.underMouse() &&
+           (QCursor::pos() - QPoint(aScreenPoint.X, aScreenPoint.Y)).manhattanLength() <= Slack;
+  }
   void CanvasChanged(const QRect &aRect) override { fMover.fImage.PictureChanged(aRect); }
   void CanvasDrawn() override { fMover.fImage.ShowChanges(); }
 
