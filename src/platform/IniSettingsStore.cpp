@@ -29,7 +29,10 @@ public:
         return false;
     } else {
       // A file that could not be read would lose every value in it: keep it beside.
-      if (file.isFile() && FileUnreadable() && !KeepBackup())
+      if (file.isFile() &&
+          (!ReadsAsText() ||
+           QSettings(fFilePath, QSettings::IniFormat).status() == QSettings::FormatError) &&
+          !KeepBackup())
         return false;
       if (!QDir().mkpath(file.absolutePath()))
         return false;
@@ -41,7 +44,8 @@ public:
     fSettings = std::make_unique<QSettings>(fFilePath, QSettings::IniFormat);
     if (fSettings->status() == QSettings::AccessError)
       return false;
-    fUnreadable = !aCreate && FileUnreadable();
+    // The file is parsed once, by the store itself, for values and for its form.
+    fUnreadable = !aCreate && (fSettings->status() == QSettings::FormatError || !ReadsAsText());
     return true;
   }
 
@@ -110,19 +114,16 @@ public:
   QString Location() const override { return fFilePath; }
 
 private:
-  // Text this program writes is UTF-8 without NUL bytes, in lines QSettings can read.
-  bool FileUnreadable() const {
+  // Text this program writes is UTF-8 without NUL bytes.
+  bool ReadsAsText() const {
     QFile file(fFilePath);
     if (!file.open(QIODevice::ReadOnly))
-      return false; // not read at all: nothing in it is lost by writing
+      return true; // not read at all: nothing in it is lost by writing
     const QByteArray bytes = file.readAll();
-    if (bytes.contains('\0'))
-      return true;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes).operator QString();
-    if (utf8.hasError())
-      return true;
-    return QSettings(fFilePath, QSettings::IniFormat).status() == QSettings::FormatError;
+    const QString decoded = utf8(bytes); // decoding is what finds the faults
+    Q_UNUSED(decoded);
+    return !bytes.contains('\0') && !utf8.hasError();
   }
 
   bool KeepBackup() const {
