@@ -225,6 +225,8 @@ private slots:
     QVERIFY(ShowWindow(*w));
     const QSize start = w->Image()->size();
     QCOMPARE(w->Image()->Picture().size(), start);
+    // Every growth below stays inside the desktop, where the picture would stop.
+    QVERIFY(start.width() + 300 < w->screen()->virtualSize().width());
 
     QImage held;
     if (copyHeld)
@@ -254,6 +256,26 @@ private slots:
     QCOMPARE(picture.pixel(grown.width() - 1, grown.height() - 1), qRgb(255, 0, 0));
     QCOMPARE(picture.pixel(0, start.height()), qRgb(255, 0, 0));
     QCOMPARE(picture.pixel(0, 0), qRgb(255, 255, 255));
+  }
+
+  // A window made larger than the desktop shows no more picture than the desktop holds,
+  // so the picture stops growing at the desktop's size instead of taking memory for nothing.
+  void canvasStopsAtTheDesktopsSize() {
+    auto w = MakeWindow(&fPrompt, &fClock, {});
+    QVERIFY(ShowWindow(*w));
+    const QSize desktop = w->screen()->virtualSize();
+    const QSize start = w->Image()->Picture().size();
+    QVERIFY(start.width() < desktop.width() && start.height() < desktop.height());
+    w->resize(desktop.width() + 400, desktop.height() + 300);
+    QTRY_VERIFY(w->Image()->width() > desktop.width());
+    QVERIFY(w->Image()->height() > desktop.height());
+    QCOMPARE(w->Image()->Picture().size(), desktop);
+    // Filling the whole canvas stays inside the picture, up to its far corner.
+    w->Canvas()->SetBrushColor(clRed);
+    w->Canvas()->FillRect(0, 0, w->Image()->width(), w->Image()->height());
+    QCOMPARE(w->Image()->Picture().size(), desktop);
+    QCOMPARE(w->Image()->Picture().pixel(desktop.width() - 1, desktop.height() - 1),
+             qRgb(255, 0, 0));
   }
 
   // The keys with Ctrl held, whatever control has the focus. Ctrl+Alt+S is "Save

@@ -65,12 +65,13 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
   // Shapes held back were clipped to the picture as it was; write them before it grows.
   FinishDrawing();
   const QSize old = fPicture.size();
-  const int w = qMax(old.width(), aSize.width());
-  const int h = qMax(old.height(), aSize.height());
+  // No window shows more of the picture than the desktop holds, so it stops growing there.
+  const QSize limit = screen() ? screen()->virtualSize() : aSize;
+  const int w = qMax(old.width(), qMin(aSize.width(), limit.width()));
+  const int h = qMax(old.height(), qMin(aSize.height(), limit.height()));
   if ((w == old.width() && h == old.height()) || w <= 0 || h <= 0)
     return;
   if (!fStore || w > fStore->width() || h > fStore->height()) {
-    const QSize limit = screen() ? screen()->virtualSize() : QSize(w, h);
     auto store = std::make_shared<QImage>(
         qMax(StoreExtent(w, limit.width()), fStore ? fStore->width() : 0),
         qMax(StoreExtent(h, limit.height()), fStore ? fStore->height() : 0),
