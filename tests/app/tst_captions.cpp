@@ -197,6 +197,34 @@ private slots:
             Ctl<QLabel>(*w, "imgOptionRight")->x());
   }
 
+  // The graph panel's captions keep their design size too: the rows' range and value
+  // labels 10 pixels, every other caption 11; none is shrunk to fit.
+  void graphCaptionsKeepTheirDesignSize() {
+    QStringList faults;
+    for (QWidget *c : Ctl<QFrame>(*w, "pnlGraph")->findChildren<QWidget *>()) {
+      if (!ShowsText(c) || c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")) ||
+          c->objectName().startsWith(QLatin1String("tgl")) || c->objectName() == QLatin1String("btnRandomColor"))
+        continue;
+      const bool rowLabel = qobject_cast<QLabel *>(c) && c->parentWidget()->objectName().endsWith(QLatin1String("Range"));
+      const int design = rowLabel ? 10 : 11;
+      if (QFontInfo(c->font()).pixelSize() != design)
+        faults << QStringLiteral("%1 at %2 px").arg(c->objectName()).arg(QFontInfo(c->font()).pixelSize());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    // The rows keep their columns in line, and the collapse arrow stays clear of the last control.
+    for (const char *column : {"lblRedPosition", "tglRedDirection", "chkRedChange"}) {
+      const QString name = QLatin1String(column);
+      const int x = w->findChild<QWidget *>(name)->x();
+      for (const char *row : {"Green", "Blue", "Size"})
+        QCOMPARE(w->findChild<QWidget *>(QString(name).replace(QLatin1String("Red"), QLatin1String(row)))->x(), x);
+    }
+    auto *panel = Ctl<QFrame>(*w, "pnlGraph");
+    const int arrow = Ctl<QLabel>(*w, "imgGraphRight")->x();
+    for (QWidget *c : panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (c->isVisibleTo(panel) && !c->objectName().startsWith(QLatin1String("imgGraph")))
+        QVERIFY2(c->geometry().right() < arrow, qPrintable(c->objectName()));
+  }
+
   // No text control overlaps another control of its panel.
   void noTextControlOverlapsANeighbour() {
     QStringList faults;

@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -77,6 +78,8 @@ private:
 
 // The room up to the next control, less the gap the design leaves.
 int RoomBefore(const QWidget *aWidget, int aNextLeft) { return RoomUpTo(aWidget, aNextLeft, 1); }
+
+void ShiftRight(QWidget *aWidget, int aBy) { aWidget->move(aWidget->x() + aBy, aWidget->y()); }
 
 } // namespace
 
@@ -199,7 +202,7 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   row.chkChange->setGeometry(389, 4, 60, 16);
   // A narrow gap between box and caption keeps "Changes" inside its 60 pixels with
   // the wider faces that stand in for Tahoma.
-  row.chkChange->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
+  row.chkChange->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
   row.chkChange->setChecked(true);
 
   const TColor colour = d.Color;
@@ -367,19 +370,60 @@ void TGraphPanel::SaveSettings(TSettingsWriter &aOut) const {
 }
 
 void TGraphPanel::FitCaptions() {
-  FitCaption(lblColors, {lblColors->text()}, RoomBefore(lblColors, lblCurrentColor->x()) - 1);
-  for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow}) {
-    // The widest range and value that a row can show.
-    FitCaption(row->lblRange, {QStringLiteral("255 : 255"), QStringLiteral("  0 : 255")},
-               RoomBefore(row->lblRange, row->lblPosition->x()));
-    FitCaption(row->lblPosition, {QStringLiteral("255")},
-               RoomBefore(row->lblPosition, row->tglDirection->x()));
-    // The "Changes" boxes have a design size of their own.
-    FitCaption(row->chkChange, {row->chkChange->text()});
+  // Every caption keeps its design size. Where a text needs more room than its design
+  // place, the controls after it move right and the panel widens. The four rows share
+  // their columns, so a column moves as far as its widest need in any row.
+  const auto lacking = [](QWidget *aControl, const QStringList &aTexts, int aRoom) {
+    const int frame = aControl->width() - TextRoom(aControl);
+    return qMax(0, TextWidth(aControl->font(), aTexts) + frame - aRoom);
+  };
+  const QStringList ranges{QStringLiteral("255 : 255"), QStringLiteral("  0 : 255")};
+  TGraphRow *const rows[] = {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow};
+  int rangeLack = 0, positionLack = 0, changeLack = 0;
+  for (TGraphRow *row : rows) {
+    rangeLack = qMax(rangeLack, lacking(row->lblRange, ranges,
+                                        RoomBefore(row->lblRange, row->lblPosition->x())));
+    positionLack =
+        qMax(positionLack, lacking(row->lblPosition, {QStringLiteral("255")},
+                                   RoomBefore(row->lblPosition, row->tglDirection->x())));
+    // The "Changes" boxes have a design size of their own: a box grows by what it lacks.
+    changeLack = qMax(changeLack, lacking(row->chkChange, {row->chkChange->text()},
+                                          row->chkChange->width()));
   }
-  FitCaption(lblCurrentColor, {lblCurrentColor->text()},
-             RoomBefore(lblCurrentColor, btnRandomColor->x()));
-  FitCaption(lblShape, {lblShape->text()}, RoomBefore(lblShape, btnRandomColor->x()));
-  FitCaption(cbShape, ComboItems(cbShape));
-  FitCaption(chkRandomPen, {chkRandomPen->text()}, RoomBefore(chkRandomPen, width()) - 1);
+  const int rowGrowth = rangeLack + positionLack + changeLack;
+  for (TGraphRow *row : rows) {
+    row->lblRange->resize(row->lblRange->width() + rangeLack, row->lblRange->height());
+    ShiftRight(row->lblPosition, rangeLack);
+    ShiftRight(row->tglDirection, rangeLack + positionLack);
+    ShiftRight(row->chkChange, rangeLack + positionLack);
+    row->chkChange->resize(row->chkChange->width() + changeLack, row->chkChange->height());
+    row->pnlRange->resize(row->pnlRange->width() + rowGrowth, row->pnlRange->height());
+  }
+  // The swatch column stands right of the rows and of the panel's caption.
+  const int captionLack =
+      lacking(lblColors, {lblColors->text()}, RoomBefore(lblColors, lblCurrentColor->x()) - 1);
+  const int columnShift = qMax(rowGrowth, captionLack);
+  for (QWidget *c : std::initializer_list<QWidget *>{lblCurrentColor, shpCurrColor, btnRandomColor,
+                                                     lblShape, cbShape, chkRandomPen})
+    ShiftRight(c, columnShift);
+  lblColors->adjustSize();
+  // The random colour button stands right of the captions beside it.
+  const int buttonLack = qMax(
+      lacking(lblCurrentColor, {lblCurrentColor->text()},
+              RoomBefore(lblCurrentColor, btnRandomColor->x())),
+      lacking(lblShape, {lblShape->text()}, RoomBefore(lblShape, btnRandomColor->x())));
+  ShiftRight(btnRandomColor, buttonLack);
+  lblCurrentColor->adjustSize();
+  lblShape->adjustSize();
+  cbShape->resize(cbShape->width() + lacking(cbShape, ComboItems(cbShape), cbShape->width()),
+                  cbShape->height());
+  chkRandomPen->adjustSize();
+  // Expanded, the panel reaches past the random colour button, with the collapse arrow
+  // clear of every control.
+  SetMinContentRight(ContentRight());
+  const int lack = std::max({ContentRight(), cbShape->geometry().right() + 1,
+                             chkRandomPen->geometry().right() + 1}) -
+                   CollapseArrowX();
+  if (lack > 0)
+    resize(width() + lack, height());
 }
