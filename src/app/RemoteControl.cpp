@@ -23,12 +23,15 @@ void TRemoteControl::Start(qint32 aForMinutes) {
   if (fSession.RunActive())
     return;
   const QString stop = fOptions.StopTime().toString(QStringLiteral("HH:mm"));
-  const bool dropped = fOptions.DropPassedStopTime();
+  // The note goes with the run from its start, so its first status already shows it.
+  fSession.SetRunNote(fOptions.DropPassedStopTime()
+                          ? QStringLiteral("No time limit: started from the command line "
+                                           "after the stop time %1")
+                                .arg(stop)
+                          : QString());
   fSession.StartRunUnasked();
-  if (dropped && fSession.RunActive())
-    fSession.SetRunNote(QStringLiteral("No time limit: started from the command line after the "
-                                       "stop time %1")
-                            .arg(stop));
+  if (!fSession.RunActive())
+    fSession.SetRunNote(QString());
 }
 
 TRunState TRemoteControl::Execute(const TRunCommandRecord &aRecord) {
