@@ -192,6 +192,34 @@ private slots:
     QCOMPARE(LogRecords(), 1);
   }
 
+  // --minimized: in the tray when there is one, shown when there is none, and shown when
+  // the tray goes away.
+  void minimizedKeepsTheWindowInTheTray() {
+    const auto mainWindows = [](QProcess *aProcess) {
+      return Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(aProcess->processId()),
+                              "--name", "Fenwo Paint - v"});
+    };
+    QProcess *noTray = StartInstance({"--minimized"});
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindows(noTray).isEmpty(), 20000);
+    Terminate(noTray);
+
+    QProcess trayer;
+    trayer.start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request",
+                            "--height", "32"});
+    if (!trayer.waitForStarted(10000))
+      QSKIP("trayer would not start");
+    QTest::qWait(1000);
+    QProcess *inTray = StartInstance({"--minimized", "--start"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SocketPath()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Command({"--status"}).Out.startsWith("running\t"), 10000);
+    QTest::qWait(1500);
+    QVERIFY(mainWindows(inTray).isEmpty()); // hidden, with a run on
+    trayer.terminate();
+    trayer.waitForFinished(10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindows(inTray).isEmpty(), 15000); // never left without a way back
+    Terminate(inTray);
+  }
+
   void startWithoutInstanceStartsTheProgramWithARun() {
     QProcess *started = StartInstance({"--start"});
     QVERIFY(Up(started));
