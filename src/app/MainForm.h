@@ -92,6 +92,11 @@ public:
   // Shows the window at start; "--minimized" keeps it in the tray when there is one.
   void ShowAtStart(bool aMinimized);
 
+signals:
+  // The window has agreed to close: the program ends, also when the window was never
+  // shown (started in the tray), where Qt would not see a last window close.
+  void Closed();
+
 protected:
   void closeEvent(QCloseEvent *aEvent) override;
   void resizeEvent(QResizeEvent *aEvent) override;
@@ -158,4 +163,5 @@ private:
   bool fUnreachableTold = false;
   bool fClosingBySignal = false;
   bool fInCloseQuery = false;
+  bool fClosed = false;
 };

@@ -64,6 +64,8 @@ int main(int argc, char **argv) {
 
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, &mainForm,
                      &TMainFormTavlek::CloseBySignal);
+    QObject::connect(&mainForm, &TMainFormTavlek::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     mainForm.ShowAtStart(runSwitches.Minimized);
     if (runSwitches.Command == TRunCommand::Start) {
       // No instance ran: this one starts with a run, once its window is up.

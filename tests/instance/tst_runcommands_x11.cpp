@@ -195,9 +195,14 @@ private slots:
   // --minimized: in the tray when there is one, shown when there is none, and shown when
   // the tray goes away.
   void minimizedKeepsTheWindowInTheTray() {
+    // The visible main window of a process (its tray icon is a window of its own).
     const auto mainWindows = [](QProcess *aProcess) {
-      return Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(aProcess->processId()),
-                              "--name", "Fenwo Paint - v"});
+      QStringList found;
+      const QString pid = QString::number(aProcess->processId());
+      for (const QString &w : Tool("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts))
+        if (Tool("xdotool", {"getwindowname", w}).startsWith("Fenwo Paint - v"))
+          found << w;
+      return found;
     };
     QProcess *noTray = StartInstance({"--minimized"});
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindows(noTray).isEmpty(), 20000);
@@ -208,12 +213,19 @@ private slots:
                             "--height", "32"});
     if (!trayer.waitForStarted(10000))
       QSKIP("trayer would not start");
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Tool("xdotool", {"search", "--classname", "trayer"}).isEmpty(),
+                             10000);
+    QTest::qWait(500);
     QProcess *inTray = StartInstance({"--minimized", "--start"});
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SocketPath()), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(Command({"--status"}).Out.startsWith("running\t"), 10000);
     QTest::qWait(1500);
     QVERIFY(mainWindows(inTray).isEmpty()); // hidden, with a run on
+    Terminate(inTray); // a termination signal ends it also while it is hidden
+    inTray = StartInstance({"--minimized"});
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(SocketPath()), 20000);
+    QTest::qWait(1500);
+    QVERIFY(mainWindows(inTray).isEmpty());
     trayer.terminate();
     trayer.waitForFinished(10000);
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindows(inTray).isEmpty(), 15000); // never left without a way back
