@@ -81,8 +81,12 @@ void TScheduleKeeper::SetSchedule(const TSchedule &aSchedule) {
   if (aSchedule == fSchedule)
     return;
   fSchedule = aSchedule;
-  fHandled = QDate();
-  fBound = QDate(); // a run already going is the user's from now on
+  // A run going on inside the new window ends with it (and counts as that window's);
+  // one outside it is left alone.
+  fBound = fSession.RunActive()
+               ? ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt)
+               : QDate();
+  fHandled = fBound;
   if (fSchedule.On) {
     fTimer->start();
     // From the event loop: a schedule read while the window is being made starts its

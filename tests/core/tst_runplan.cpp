@@ -232,6 +232,35 @@ private slots:
     QTRY_VERIFY(session.RunActive());
   }
 
+  // A new schedule takes a run that is going on inside its window as that window's run;
+  // a run outside it is left alone.
+  void changedScheduleTakesTheRunGoingOn() {
+    TFakeClock clock(On(4, QStringLiteral("16:30:00")));
+    TTestOptions options;
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    TScheduleKeeper keeper(clock, session, [] { return std::optional<QTime>(); });
+    TSchedule s;
+    s.On = true;
+    s.Days.fill(true);
+    keeper.SetSchedule(s); // 09:00-17:00
+    keeper.Check();
+    QVERIFY(session.RunActive());
+    s.To = QTime(18, 0); // the end moved later while its run is on
+    keeper.SetSchedule(s);
+    clock.Set(On(4, QStringLiteral("17:30:00")));
+    keeper.Check();
+    QVERIFY(session.RunActive()); // not stopped at the old end
+    s.From = QTime(19, 0);
+    s.To = QTime(20, 0); // now outside the window: the run is the user's
+    keeper.SetSchedule(s);
+    clock.Set(On(4, QStringLiteral("20:30:00")));
+    keeper.Check();
+    QVERIFY(session.RunActive());
+    QCOMPARE(int(session.SumArr().size()), 0);
+  }
+
   void spreadStaysWithinItsBounds_data() {
     QTest::addColumn<int>("baseMs");
     QTest::addColumn<int>("percent");
