@@ -84,7 +84,12 @@ std::optional<int> SendRunCommand(int argc, char **argv, const TRunSwitches &aSw
   const TRunCommand command = *aSwitches.Command;
   QCoreApplication app(argc, argv);
   // Folder look-ups may warn (an unset XDG_RUNTIME_DIR); what is printed is the answer.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  // Put back when this start goes on as the instance, whose messages count.
+  struct TQuiet {
+    QtMessageHandler Previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    ~TQuiet() { qInstallMessageHandler(Previous); }
+  } quiet;
   const auto noneRuns = [command]() -> std::optional<int> {
     if (command == TRunCommand::Start)
       return std::nullopt; // this start becomes the instance, with a run
