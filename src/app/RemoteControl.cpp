@@ -45,9 +45,8 @@ TRunState TRemoteControl::Execute(const TRunCommandRecord &aRecord) {
     return State();
   case TRunCommand::Start: {
     TRunState state = State();
-    if (!state.Running) {
-      state = TRunState{true, 0, 0};
-    }
+    if (!state.Running && !fSession.StartsRefused())
+      state = TRunState{true, 0, 0}; // what the start below leads to
     const qint32 minutes = aRecord.ForMinutes;
     QTimer::singleShot(0, &fSession, [this, minutes] { Start(minutes); });
     return state;

@@ -66,6 +66,7 @@ public:
   void DropRun();
   // The program is closing: from now on no run starts, whatever a question answers.
   void RefuseStarts() { fRefuseStarts = true; }
+  bool StartsRefused() const { return fRefuseStarts; }
   // One tick of the run timer; public so tests can drive a run step by step.
   void tmrSetPosTimer();
   // The first time the stop time of day comes round after the run started; invalid
