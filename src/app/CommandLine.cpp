@@ -32,7 +32,8 @@ QString Native(const QString &aPath) {
 
 QString HelpText() {
   QString text = QStringLiteral(
-      "Usage: fenwopaint [/MonitorNum=NN] [/DEFAULT] [/DIAG]\n"
+      "Usage: fenwopaint [/MonitorNum=NN] [/DEFAULT] [/DIAG] [--minimized]\n"
+      "       fenwopaint --start [--for hh:mm] | --stop | --toggle | --status\n"
       "       fenwopaint --help | --version\n"
       "\n"
       "Fenwo Paint keeps the computer active: while a run is on, it moves the mouse\n"
@@ -45,9 +46,21 @@ QString HelpText() {
       "                  running instance the switch is ignored\n"
       "  /DEFAULT        start with the built-in settings; stored ones are not read\n"
       "  /DIAG           show the screen density in the About box\n"
+      "  --minimized     start with the window in the tray (shown when there is no tray)\n"
+      "  --start         start a run in the running instance, without questions; with\n"
+      "                  none running, start the program with a run\n"
+      "  --for hh:mm     with --start: stop the run hh:mm from now (sets and checks\n"
+      "                  \"Stop Time:\"); without it, a stop time that has passed\n"
+      "                  means a run without a limit\n"
+      "  --stop          stop the run of the running instance\n"
+      "  --toggle        start or stop it\n"
+      "  --status        print running or stopped, the run's duration (hh:mm:ss) and\n"
+      "                  its moves, tab-separated\n"
       "  --help          show this text and end\n"
       "  --version       show the version and end\n"
-      "Other parameters are ignored.\n"
+      "Other parameters are ignored. An unknown --switch is an error.\n"
+      "Exit status: 0 done; 2 wrong switches; 3 (--stop, --toggle, --status) no\n"
+      "instance runs; 1 the instance did not answer within 5 s.\n"
       "\n"
       "Files:\n");
   const TDatMod log(QStringLiteral("FenwoPaint.db"));

@@ -12,7 +12,9 @@
 #include "CaptionFit.h"
 #include "GraphPanel.h"
 #include "OptionPanel.h"
+#include "RemoteControl.h"
 #include "RunMover.h"
+#include "RunPlan.h"
 #include "TrayIcon.h"
 #include "dbus/IdleInhibitor.h"
 
@@ -98,6 +100,8 @@ void TMainFormTavlek::CreateControls() {
   fSession = new TRunSession(*fClock, *fOptions, *fMover, *fPointer, this);
   fMover->SetPointer(fSession->OwnInputPointer());
   fTray = new TTrayIcon(*fSession, *this, *fMenus.mniOpcje);
+  fPlan = new TRunPlan(*fSession, *fOptions, *fClock, *fPrompt, *this, *fMenus.mniOpcje);
+  fRemote = std::make_unique<TRemoteControl>(*fSession, *fOptions);
 
   fOptions->FitCaptions();
   FitCaption(fStartButton, {QStringLiteral("Start"), QStringLiteral("Stop")});
@@ -149,6 +153,7 @@ void TMainFormTavlek::ConnectParts() {
   }
   connect(pause, &QAction::toggled, this, &TMainFormTavlek::UpdatePauseRule);
   connect(pause, &QAction::changed, this, &TMainFormTavlek::UpdatePauseRule);
+  ConnectRunPlan();
 }
 
 void TMainFormTavlek::UpdatePauseRule() {

@@ -27,7 +27,9 @@ class TGraphPanel;
 class TIdleInhibitor;
 class TImage;
 class TOptionPanel;
+class TRemoteControl;
 class TRunMover;
+class TRunPlan;
 class TRunSession;
 class TTrayIcon;
 
@@ -54,6 +56,8 @@ public:
   TGraphPanel &Graph() const { return *fGraph; }
   TRunMover &Mover() const { return *fMover; }
   TTrayIcon &Tray() const { return *fTray; }
+  TRunPlan &Plan() const { return *fPlan; }
+  TRemoteControl &Remote() const { return *fRemote; }
   TImage *Image() const { return fImage; }
   TCanvas *Canvas() const;
 
@@ -85,6 +89,13 @@ public:
   void CloseBySignal();
   // Monitor hand-off: answers 1 when the record has the right form, else 0.
   int HandOffReceived(quint64 aKind, const QByteArray &aPayload);
+  // Shows the window at start; "--minimized" keeps it in the tray when there is one.
+  void ShowAtStart(bool aMinimized);
+
+signals:
+  // The window has agreed to close: the program ends, also when the window was never
+  // shown (started in the tray), where Qt would not see a last window close.
+  void Closed();
 
 protected:
   void closeEvent(QCloseEvent *aEvent) override;
@@ -118,6 +129,10 @@ private:
   void WatchPointerBackEnd();
   void DesktopRunStarted();
   void PublishLauncherActions();
+  // MainFormRunPlan.cpp: "Keep Screen Awake" and the live status.
+  void ConnectRunPlan();
+  void HoldIdleInhibitor();
+  void UpdateLiveStatus();
 
   QStringList fArgs;
   std::unique_ptr<IPrompt> fOwnPrompt;
@@ -135,6 +150,8 @@ private:
   std::unique_ptr<TRunMover> fMover;
   TRunSession *fSession = nullptr;
   TTrayIcon *fTray = nullptr;
+  TRunPlan *fPlan = nullptr;
+  std::unique_ptr<TRemoteControl> fRemote;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
   QWidget *fInfoForm = nullptr;
   TSavePictDial fSavePictDial;
@@ -146,4 +163,5 @@ private:
   bool fUnreachableTold = false;
   bool fClosingBySignal = false;
   bool fInCloseQuery = false;
+  bool fClosed = false;
 };

@@ -25,6 +25,8 @@ void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
   }
   fMover->StopWorkerAndWait();
   QMainWindow::closeEvent(aEvent);
+  fClosed = true;
+  emit Closed();
 }
 
 void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
@@ -119,8 +121,8 @@ void TMainFormTavlek::CloseBySignal() {
 // The code that opened a dialog goes on once the dialog's loop has ended (the Summary
 // window hands its records back then): the close waits until only the main loop runs.
 void TMainFormTavlek::CloseFromMainLoop() {
-  if (!isVisible())
-    return; // closed meanwhile by its own close path
+  if (fClosed)
+    return; // closed meanwhile by its own close path (a window in the tray is not visible)
   if (QThread::currentThread()->loopLevel() > 1) {
     QTimer::singleShot(20, this, [this] { CloseFromMainLoop(); });
     return;

@@ -5,6 +5,7 @@
 #include "HandOffRecord.h"
 #include "LauncherActions.h"
 #include "PointerBackEnd.h"
+#include "RunPlan.h"
 #include "RunSession.h"
 #include "dbus/IdleInhibitor.h"
 
@@ -98,12 +99,12 @@ QString IdleHoldText(const TIdleInhibitor &aInhibitor) {
 } // namespace
 
 void TMainFormTavlek::DesktopRunStarted() {
-  if (fPointer->Reaches())
+  if (fPointer->Reaches()) {
+    if (fPlan->KeepAwake())
+      HoldIdleInhibitor();
     return;
-  if (!fIdleInhibitor)
-    fIdleInhibitor = new TIdleInhibitor(QDBusConnection::sessionBus(), this);
-  fIdleInhibitor->SetWindow(windowHandle()); // none until the window is first shown
-  fIdleInhibitor->Hold(QStringLiteral("A Fenwo Paint run is active"));
+  }
+  HoldIdleInhibitor();
   if (fUnreachableTold)
     return;
   fUnreachableTold = true;

@@ -7,6 +7,7 @@
 #include "WebAddresses.h"
 #include "GraphPanel.h"
 #include "OptionPanel.h"
+#include "RunPlan.h"
 #include "TrayIcon.h"
 
 #include <QAction>
@@ -56,6 +57,7 @@ void TMainFormTavlek::LoadSettings() {
   // Kept also where the idle time cannot be read, so a later save does not lose it.
   fMenus.mniPauseWhenActive->setChecked(s.Bool("PauseWhenActive"));
   fTray->LoadSettings(s);
+  fPlan->LoadSettings(s);
 }
 
 // Geometry: the shift to the stored monitor, then the absolute values.
@@ -146,6 +148,7 @@ bool TMainFormTavlek::SaveSettings() {
   out.Put("AppWidth", width());
   out.Put("PauseWhenActive", fMenus.mniPauseWhenActive->isChecked());
   fTray->SaveSettings(out);
+  fPlan->SaveSettings(out);
   return store.Close() && out.Ok();
 }
 

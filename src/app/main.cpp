@@ -8,17 +8,32 @@
 #include "InstanceLock.h"
 #include "LauncherActions.h"
 #include "MainForm.h"
+#include "RemoteControl.h"
+#include "RunSwitches.h"
 #include "TerminationSignals.h"
 #include "StartUp.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char **argv) {
   if (const std::optional<int> answered = AnswerInfoSwitches(argc, argv))
     return *answered;
+  QStringList rawArgs;
+  for (int i = 1; i < argc; ++i)
+    rawArgs << QString::fromLocal8Bit(argv[i]);
+  const TRunSwitches runSwitches = ParseRunSwitches(rawArgs);
+  if (!runSwitches.Error.isEmpty()) {
+    std::fprintf(stderr, "fenwopaint: %s\nSee 'fenwopaint --help' for the switches.\n",
+                 qPrintable(runSwitches.Error));
+    return kExitBadSwitches;
+  }
+  // --stop, --toggle, --status (and --start when an instance runs) end here.
+  if (const std::optional<int> sent = SendRunCommand(argc, argv, runSwitches))
+    return *sent;
   // Before the display connection: KWin reads the launcher entry when the program connects.
   WriteLauncherEntryEarly(argc, argv);
   QApplication app(argc, argv);
@@ -42,14 +57,22 @@ int main(int argc, char **argv) {
     TForm1 form1;
     mainForm.SetInfoForm(&form1);
 
-    keeper.SetHandler([form = QPointer<TMainFormTavlek>(&mainForm)](quint64 aKind,
-                                                                   const QByteArray &aPayload) {
-      return form ? form->HandOffReceived(aKind, aPayload) : 0;
+    keeper.SetReplyHandler([form = QPointer<TMainFormTavlek>(&mainForm)](
+                               quint64 aKind, const QByteArray &aPayload) {
+      return AnswerHandOffRecord(form.data(), aKind, aPayload);
     });
 
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, &mainForm,
                      &TMainFormTavlek::CloseBySignal);
-    mainForm.show();
+    QObject::connect(&mainForm, &TMainFormTavlek::Closed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    mainForm.ShowAtStart(runSwitches.Minimized);
+    if (runSwitches.Command == TRunCommand::Start) {
+      // No instance ran: this one starts with a run, once its window is up.
+      QTimer::singleShot(0, &mainForm, [&mainForm, &runSwitches] {
+        mainForm.Remote().Start(runSwitches.ForMinutes);
+      });
+    }
     exitCode = app.exec();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "Fenwo Paint stopped: %s\n", e.what());

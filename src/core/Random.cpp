@@ -1,6 +1,8 @@
 #include "Random.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <random>
 
 namespace {
@@ -31,4 +33,13 @@ int RandomRange(int a, int b) {
     return a;
   std::uniform_int_distribution<long long> dist(a, static_cast<long long>(b) - 1);
   return static_cast<int>(dist(Generator()));
+}
+
+int SpreadInterval(int aBaseMs, int aSpreadPercent) {
+  constexpr int kShortestMs = 1000;
+  const long long spread = static_cast<long long>(aBaseMs) * std::clamp(aSpreadPercent, 0, 100) / 100;
+  const long long low = std::max<long long>(aBaseMs - spread, 0);
+  const long long high = std::min<long long>(static_cast<long long>(aBaseMs) + spread, INT32_MAX - 1);
+  const int drawn = spread == 0 ? aBaseMs : RandomRange(int(low), int(high) + 1);
+  return std::max(drawn, kShortestMs);
 }

@@ -12,3 +12,8 @@ void RandomSetReseedSource(std::uint64_t (*aSource)());
 void RandomSeed(std::uint64_t aSeed);
 // A whole number r with a <= r < b. With b < a the draw is from [b, a); a = b gives a.
 int RandomRange(int a, int b);
+
+// One tick's interval with a random spread: a whole number of milliseconds drawn
+// uniformly from aBaseMs x (1 - aSpreadPercent/100) to aBaseMs x (1 + aSpreadPercent/100),
+// both ends included, and never below one second.
+int SpreadInterval(int aBaseMs, int aSpreadPercent);

@@ -1,5 +1,7 @@
 #include "RunSession.h"
 
+#include "Random.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -50,7 +52,16 @@ TRunSession::TRunSession(IClock &aClock, IRunOptions &aOptions, IRunMover &aMove
   tmrSetPos = new QTimer(this);
   tmrSetPos->setObjectName(QStringLiteral("tmrSetPos"));
   tmrSetPos->setInterval(kDefaultIntervalMs);
-  connect(tmrSetPos, &QTimer::timeout, this, &TRunSession::tmrSetPosTimer);
+  fBaseIntervalMs = kDefaultIntervalMs;
+  connect(tmrSetPos, &QTimer::timeout, this, [this] {
+    tmrSetPosTimer();
+    if (RunActive() && fSpreadPercent > 0)
+      DrawNextInterval(); // restarts the timer: the next tick one drawn interval from now
+  });
+  fLiveTimer = new QTimer(this);
+  fLiveTimer->setSingleShot(true);
+  fLiveTimer->setTimerType(Qt::PreciseTimer);
+  connect(fLiveTimer, &QTimer::timeout, this, &TRunSession::LiveTimerFired);
   fOwnInputClock.start();
   fOwnInputPointer = std::make_unique<TOwnInputPointer>(aPointer, fOwnInputClock, fLastOwnInputMs);
 }
@@ -66,8 +77,15 @@ void TRunSession::ToggleRun() {
   }
   if (fOptions.StopTimeSet() && !fOptions.ConfirmStopTime())
     return;
-  if (fRefuseStarts)
-    return; // the program began to close while the question was open
+  if (fRefuseStarts || RunActive())
+    return; // the program began to close, or a run began, while the question was open
+  StartRun();
+  emit StartedByToggle();
+}
+
+void TRunSession::StartRunUnasked() {
+  if (RunActive() || fRefuseStarts)
+    return;
   StartRun();
   emit StartedByToggle();
 }
@@ -75,6 +93,7 @@ void TRunSession::ToggleRun() {
 void TRunSession::StartRun() {
   if (fRefuseStarts)
     return;
+  DrawNextInterval();
   tmrSetPos->start();
   fWorkTime = fClock.Now();
   fSumCurrent.Start_time = fWorkTime;
@@ -82,6 +101,8 @@ void TRunSession::StartRun() {
   fSumCurrent.MoveCount = 0;
   fSumCurrent.Duration = 0;
   fIntervalStartMs = fOwnInputClock.elapsed();
+  fLastRunSeconds = 0;
+  ArmLiveTimer();
   emit DurationChanged(QStringLiteral("00:00:00"));
   emit RunStarted();
 }
@@ -96,12 +117,18 @@ void TRunSession::StopRun() {
   record.Duration = WholeSecondsBetween(record.Start_time, record.End_time);
   record.DBId = 0;
   fSumArr.append(record);
+  fLastRunSeconds = record.Duration;
+  fRunNote.clear();
   tmrSetPos->stop();
+  fLiveTimer->stop();
   fIntervalStartMs = fOwnInputClock.elapsed();
   emit RunStopped();
 }
 
-void TRunSession::DropRun() { tmrSetPos->stop(); }
+void TRunSession::DropRun() {
+  tmrSetPos->stop();
+  fLiveTimer->stop();
+}
 
 // The stop time of day taken as a moment: its first occurrence after the run started.
 // A stop time that lies past midnight as seen from the start therefore falls on the
@@ -137,9 +164,68 @@ void TRunSession::tmrSetPosTimer() {
     ++fSumCurrent.MoveCount; // a move counts when it is launched
 }
 
-void TRunSession::SetInterval(int aMs) { tmrSetPos->setInterval(aMs); }
+void TRunSession::SetInterval(int aMs) {
+  fBaseIntervalMs = aMs;
+  DrawNextInterval();
+}
 
-int TRunSession::Interval() const { return tmrSetPos->interval(); }
+int TRunSession::Interval() const { return fBaseIntervalMs; }
+
+void TRunSession::SetIntervalSpread(int aPercent) {
+  fSpreadPercent = aPercent;
+  DrawNextInterval();
+}
+
+// Setting the interval of a running timer restarts it: the next tick is a full drawn
+// interval away.
+void TRunSession::DrawNextInterval() {
+  tmrSetPos->setInterval(fSpreadPercent > 0 ? SpreadInterval(fBaseIntervalMs, fSpreadPercent)
+                                            : fBaseIntervalMs);
+}
+
+int TRunSession::NextTickInMs() const { return RunActive() ? tmrSetPos->remainingTime() : -1; }
+
+QString TRunSession::LiveStatusText() const {
+  if (!RunActive())
+    return {};
+  QString text;
+  const QDateTime now = fClock.Now();
+  const QDateTime tick = now.addMSecs(qMax(NextTickInMs(), 0));
+  const QDateTime stop = StopMoment();
+  if (stop.isValid() && stop <= tick)
+    text = QStringLiteral("The run stops at %1 (stop time %2)")
+               .arg(tick.toString(QStringLiteral("HH:mm:ss")), stop.toString(QStringLiteral("HH:mm")));
+  else if (fOptions.TimeCountOnly())
+    text = QStringLiteral("Time Count Only: no moves");
+  else
+    text = QStringLiteral("Next move in %1 s (at %2)")
+               .arg((qMax(NextTickInMs(), 0) + 999) / 1000)
+               .arg(tick.toString(QStringLiteral("HH:mm:ss")));
+  if (!fRunNote.isEmpty())
+    text += QLatin1Char('\n') + fRunNote;
+  return text;
+}
+
+int TRunSession::ShownSeconds() const {
+  if (!RunActive())
+    return fLastRunSeconds;
+  return WholeSecondsBetween(fWorkTime, fClock.Now());
+}
+
+// The duration field counts every second: the timer is set for just after the next
+// whole second of the run, so no second is skipped or shown twice.
+void TRunSession::ArmLiveTimer() {
+  const qint64 elapsed = std::llabs(fWorkTime.msecsTo(fClock.Now()));
+  fLiveTimer->start(int(1000 - elapsed % 1000) + 5);
+}
+
+void TRunSession::LiveTimerFired() {
+  if (!RunActive())
+    return;
+  emit DurationChanged(DurationText());
+  emit SecondPassed();
+  ArmLiveTimer();
+}
 
 QString TRunSession::DurationText() const {
   const qint64 ms = std::llabs(fWorkTime.msecsTo(fClock.Now())) % (24LL * 3600 * 1000);

@@ -58,11 +58,15 @@ public:
   // Stops an active run; else starts one once the stop time is confirmed.
   void ToggleRun();
   void StartRun();
+  // Starts a run without the stop-time question, as the command line and the schedule
+  // do; the range controls are locked as for a start by hand. Nothing when one is on.
+  void StartRunUnasked();
   void StopRun();
   // Ends the run without a record, as when the window closes and drops its records.
   void DropRun();
   // The program is closing: from now on no run starts, whatever a question answers.
   void RefuseStarts() { fRefuseStarts = true; }
+  bool StartsRefused() const { return fRefuseStarts; }
   // One tick of the run timer; public so tests can drive a run step by step.
   void tmrSetPosTimer();
   // The first time the stop time of day comes round after the run started; invalid
@@ -72,10 +76,26 @@ public:
   // The time between ticks; takes effect at once, the next tick a full interval away.
   void SetInterval(int aMs);
   int Interval() const;
+  // "Random Spread": each tick's interval is drawn from Interval() x (1 +- aPercent/100),
+  // never below one second (0: every tick exactly Interval()).
+  void SetIntervalSpread(int aPercent);
+  int IntervalSpread() const { return fSpreadPercent; }
+  // Milliseconds until the next tick; -1 when no run is on.
+  int NextTickInMs() const;
+
+  // When the next move comes, and a note for this run (SetRunNote), one line each; empty
+  // when no run is on. The Start button's hint and the tray's tooltip show it.
+  QString LiveStatusText() const;
+  // A note shown with the live status until the run stops.
+  void SetRunNote(const QString &aNote) { fRunNote = aNote; }
 
   // The run's time so far as "hh:mm:ss"; whole days are not shown.
   QString DurationText() const;
   QDateTime WorkTime() const { return fWorkTime; }
+  // The current run's whole seconds so far; stopped: the last run's, 0 before any.
+  int ShownSeconds() const;
+  // The current run's moves; stopped: the last run's, 0 before any.
+  int ShownMoves() const { return fSumCurrent.MoveCount; }
   const TSumElem &SumCurrent() const { return fSumCurrent; }
   const TSumArr &SumArr() const { return fSumArr; }
   TSumArr &SumArrRef() { return fSumArr; }
@@ -99,12 +119,24 @@ signals:
   void StartedByToggle();
   void RunStopped();
   void DurationChanged(const QString &aText);
+  // Once a second during a run, after DurationChanged: the live status may have changed
+  // (the time to the next move).
+  void SecondPassed();
 
 private:
+  void ArmLiveTimer();
+  void LiveTimerFired();
+  void DrawNextInterval();
+
   IClock &fClock;
   IRunOptions &fOptions;
   IRunMover &fMover;
   QTimer *tmrSetPos = nullptr;
+  QTimer *fLiveTimer = nullptr; // single shot, armed only while a run is on
+  int fBaseIntervalMs = 0;
+  int fSpreadPercent = 0;
+  int fLastRunSeconds = 0;
+  QString fRunNote;
   QDateTime fWorkTime;
   TSumArr fSumArr;
   TSumElem fSumCurrent;

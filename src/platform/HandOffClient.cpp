@@ -7,7 +7,7 @@
 #include <QThread>
 
 THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
-                               const QByteArray &aPayload, int aTimeoutMs) {
+                               const QByteArray &aPayload, int aTimeoutMs, int aReplySize) {
   THandOffSendResult result;
   QDeadlineTimer deadline(aTimeoutMs);
   QLocalSocket socket;
@@ -32,14 +32,19 @@ THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
   result.Sent = true;
 
   QByteArray answer;
-  while (answer.size() < kHandOffAnswerSize) {
+  const int replySize = qMax(aReplySize, kHandOffAnswerSize);
+  while (answer.size() < replySize) {
     if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime()))) {
-      result.Error = socket.errorString();
+      // A receiver that closes after a shorter answer (0 to a command of the wrong form)
+      // has said all it will.
+      if (answer.size() < kHandOffAnswerSize)
+        result.Error = socket.errorString();
       break;
     }
-    answer.append(socket.read(kHandOffAnswerSize - answer.size()));
+    answer.append(socket.read(replySize - answer.size()));
   }
-  result.Answer = DecodeHandOffAnswer(answer);
+  result.Reply = answer;
+  result.Answer = DecodeHandOffAnswer(answer.left(kHandOffAnswerSize));
   socket.abort();
   return result;
 }
@@ -47,15 +52,16 @@ THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
 THandOffDelivery DeliverHandOff(const QString &aSocketPath, quint64 aKind,
                                 const QByteArray &aPayload,
                                 const std::function<bool()> &aHolderAlive,
-                                const THandOffPatience &aPatience) {
+                                const THandOffPatience &aPatience, int aReplySize) {
   THandOffDelivery delivery;
   const QDeadlineTimer listenDeadline(aPatience.ListenWaitMs);
   const QDeadlineTimer answerDeadline(aPatience.AnswerWaitMs);
   bool everConnected = false;
   for (;;) {
     const int left = int(qMax<qint64>(1, answerDeadline.remainingTime()));
-    const THandOffSendResult sent = SendHandOff(aSocketPath, aKind, aPayload, left);
+    const THandOffSendResult sent = SendHandOff(aSocketPath, aKind, aPayload, left, aReplySize);
     if (sent.Answer) {
+      delivery.Reply = sent.Reply;
       delivery.Outcome = *sent.Answer == 1 ? THandOffOutcome::Delivered : THandOffOutcome::Refused;
       return delivery;
     }

@@ -11,11 +11,14 @@ struct THandOffSendResult {
   bool Connected = false;         // a running instance took the connection
   bool Sent = false;              // the whole frame was written
   std::optional<qint32> Answer;   // the receiver's answer, when it came in time
+  QByteArray Reply;               // every byte of the answer (a longer one for some kinds)
   QString Error;
 };
 
+// Reads up to aReplySize bytes of answer, or until the receiver closes the connection.
 THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
-                               const QByteArray &aPayload, int aTimeoutMs = 3000);
+                               const QByteArray &aPayload, int aTimeoutMs = 3000,
+                               int aReplySize = 4);
 
 enum class THandOffOutcome {
   Delivered,     // the running instance took the record (answered 1)
@@ -27,6 +30,7 @@ enum class THandOffOutcome {
 struct THandOffDelivery {
   THandOffOutcome Outcome = THandOffOutcome::NobodyListens;
   QString Error; // the last failure, for the message
+  QByteArray Reply; // the whole answer, when one came
 };
 
 struct THandOffPatience {
@@ -42,4 +46,4 @@ struct THandOffPatience {
 THandOffDelivery DeliverHandOff(const QString &aSocketPath, quint64 aKind,
                                 const QByteArray &aPayload,
                                 const std::function<bool()> &aHolderAlive,
-                                const THandOffPatience &aPatience = {});
+                                const THandOffPatience &aPatience = {}, int aReplySize = 4);

@@ -49,6 +49,55 @@ std::optional<qint32> DecodeHandOffAnswer(const QByteArray &aBytes) {
   return qFromLittleEndian<qint32>(aBytes.constData());
 }
 
+QByteArray EncodeRunCommand(const TRunCommandRecord &aRecord) {
+  QByteArray bytes(kRunCommandSize, '\0');
+  qToLittleEndian<quint32>(static_cast<quint32>(aRecord.Command), bytes.data());
+  qToLittleEndian<qint32>(aRecord.ForMinutes, bytes.data() + 4);
+  return bytes;
+}
+
+std::optional<TRunCommandRecord> DecodeRunCommand(quint64 aKind, const QByteArray &aPayload) {
+  if (aKind != kHandOffKindRunCommand || aPayload.size() != qsizetype(kRunCommandSize))
+    return std::nullopt;
+  const quint32 command = qFromLittleEndian<quint32>(aPayload.constData());
+  const qint32 minutes = qFromLittleEndian<qint32>(aPayload.constData() + 4);
+  if (command < quint32(TRunCommand::Start) || command > quint32(TRunCommand::Status))
+    return std::nullopt;
+  TRunCommandRecord record;
+  record.Command = static_cast<TRunCommand>(command);
+  record.ForMinutes = minutes;
+  if (minutes == -1)
+    return record;
+  if (record.Command != TRunCommand::Start || minutes < 1 || minutes >= 24 * 60)
+    return std::nullopt;
+  return record;
+}
+
+QByteArray EncodeRunCommandAnswer(const TRunState &aState) {
+  QByteArray bytes(kRunCommandAnswerSize, '\0');
+  qToLittleEndian<qint32>(1, bytes.data());
+  qToLittleEndian<qint32>(aState.Running ? 1 : 0, bytes.data() + 4);
+  qToLittleEndian<qint32>(aState.Seconds, bytes.data() + 8);
+  qToLittleEndian<qint32>(aState.Moves, bytes.data() + 12);
+  return bytes;
+}
+
+std::optional<TRunState> DecodeRunCommandAnswer(const QByteArray &aBytes) {
+  if (aBytes.size() != kRunCommandAnswerSize || qFromLittleEndian<qint32>(aBytes.constData()) != 1)
+    return std::nullopt;
+  TRunState state;
+  state.Running = qFromLittleEndian<qint32>(aBytes.constData() + 4) != 0;
+  state.Seconds = qFromLittleEndian<qint32>(aBytes.constData() + 8);
+  state.Moves = qFromLittleEndian<qint32>(aBytes.constData() + 12);
+  return state;
+}
+
+QString RunStateLine(const TRunState &aState) {
+  const qint32 s = qMax(aState.Seconds, 0);
+  return QString::asprintf("%s\t%.2d:%.2d:%.2d\t%d", aState.Running ? "running" : "stopped",
+                           s / 3600, s / 60 % 60, s % 60, aState.Moves);
+}
+
 qint64 THandOffFrameReader::BytesWanted() const {
   if (fState != TState::NeedMore)
     return 0;

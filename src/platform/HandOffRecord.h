@@ -11,6 +11,15 @@
 // Answer, sent back before the receiver closes the connection: 4 bytes, a signed 32-bit
 // value, 1 when the record had the right form (kind 1, size 4), else 0. A frame whose
 // size is above kHandOffMaxPayload is answered 0 without its payload being read.
+//
+// Kind 2, a run command from the command line (--start, --stop, --toggle, --status):
+//   payload exactly 8 bytes: unsigned 32-bit command (1 start, 2 stop, 3 toggle,
+//   4 status), signed 32-bit minutes from now to the stop time for a start (--for),
+//   -1 for none.
+//   answer 16 bytes: the signed 32-bit answer (1 done, 0 not of the right form) and the
+//   state after the command, each signed 32-bit: 1 when a run is on, else 0; the run's
+//   whole seconds; its moves (stopped: those of the last run). A command of the wrong
+//   form is answered with the 4 bytes of 0 alone.
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +32,33 @@ inline constexpr quint32 kHandOffMonitorSize = 4;
 inline constexpr quint32 kHandOffMaxPayload = 64;
 inline constexpr int kHandOffHeaderSize = 12;
 inline constexpr int kHandOffAnswerSize = 4;
+inline constexpr quint64 kHandOffKindRunCommand = 2;
+inline constexpr quint32 kRunCommandSize = 8;
+inline constexpr int kRunCommandAnswerSize = 16;
+
+enum class TRunCommand : quint32 { Start = 1, Stop = 2, Toggle = 3, Status = 4 };
+
+struct TRunCommandRecord {
+  TRunCommand Command = TRunCommand::Status;
+  qint32 ForMinutes = -1; // a start's stop time, minutes from now; -1: none
+};
+
+// What the running instance tells back about its run.
+struct TRunState {
+  bool Running = false;
+  qint32 Seconds = 0;
+  qint32 Moves = 0;
+};
+
+QByteArray EncodeRunCommand(const TRunCommandRecord &aRecord);
+// The command of a record of the right form (kind 2, 8 bytes, a known command, minutes
+// -1 or 1 to 1439, minutes only with a start), or nothing.
+std::optional<TRunCommandRecord> DecodeRunCommand(quint64 aKind, const QByteArray &aPayload);
+QByteArray EncodeRunCommandAnswer(const TRunState &aState);
+// The state in an answer of 1 of the right size; nothing for any other answer.
+std::optional<TRunState> DecodeRunCommandAnswer(const QByteArray &aBytes);
+// The line --status prints: "running" or "stopped", a tab, hh:mm:ss, a tab, the moves.
+QString RunStateLine(const TRunState &aState);
 
 // The name shared by the instance lock and the hand-off socket.
 inline constexpr char kInstanceName[] = "TavlekC816DF43-1F18-46F1-B5B7-7D5CCD1F7381";

@@ -52,8 +52,20 @@ quint32 CurrentUid() {
 #endif
 }
 
+namespace {
+
+THandOffServer::TReplyHandler ReplyOf(THandOffServer::THandler aHandler) {
+  if (!aHandler)
+    return {};
+  return [handler = std::move(aHandler)](quint64 aKind, const QByteArray &aPayload) {
+    return EncodeHandOffAnswer(handler(aKind, aPayload));
+  };
+}
+
+} // namespace
+
 THandOffServer::THandOffServer(THandler aHandler, QObject *aParent)
-    : QObject(aParent), fHandler(std::move(aHandler)), fAllowedUid(CurrentUid()) {}
+    : QObject(aParent), fHandler(ReplyOf(std::move(aHandler))), fAllowedUid(CurrentUid()) {}
 
 THandOffServer::~THandOffServer() {
   Close();
@@ -96,7 +108,9 @@ void THandOffServer::Close() {
 
 bool THandOffServer::IsListening() const { return fServer && fServer->isListening(); }
 
-void THandOffServer::SetHandler(THandler aHandler) {
+void THandOffServer::SetHandler(THandler aHandler) { SetReplyHandler(ReplyOf(std::move(aHandler))); }
+
+void THandOffServer::SetReplyHandler(TReplyHandler aHandler) {
   fHandler = std::move(aHandler);
   if (fServer)
     AcceptPending();
@@ -136,17 +150,17 @@ void THandOffServer::Serve(QLocalSocket *aSocket) {
   // finished: an answer went out or the connection was dropped; later events are ignored.
   auto finished = std::make_shared<bool>(false);
 
-  auto finish = [this, aSocket, timer, finished](std::optional<int> aAnswer) {
+  auto finish = [this, aSocket, timer, finished](std::optional<QByteArray> aAnswer) {
     if (*finished)
       return;
     *finished = true;
     timer->stop();
     --fOpen;
     if (aAnswer) {
-      aSocket->write(EncodeHandOffAnswer(*aAnswer));
+      aSocket->write(*aAnswer);
       aSocket->flush();
       aSocket->disconnectFromServer();
-      emit Answered(*aAnswer);
+      emit Answered(DecodeHandOffAnswer(aAnswer->left(kHandOffAnswerSize)).value_or(0));
     } else {
       aSocket->abort();
       emit Dropped();
@@ -173,12 +187,13 @@ void THandOffServer::Serve(QLocalSocket *aSocket) {
         break;
       case THandOffFrameReader::TState::TooLarge:
         qCInfo(lcHandOffServer) << "hand-off: an oversized record was answered 0";
-        finish(0);
+        finish(EncodeHandOffAnswer(0));
         return;
       case THandOffFrameReader::TState::Complete: {
-        const int answer = fHandler(reader->Kind(), reader->Payload());
+        const QByteArray answer = fHandler(reader->Kind(), reader->Payload());
         qCDebug(lcHandOffServer) << "hand-off: kind" << reader->Kind() << "size"
-                                 << reader->Payload().size() << "answered" << answer;
+                                 << reader->Payload().size() << "answered"
+                                 << DecodeHandOffAnswer(answer.left(kHandOffAnswerSize)).value_or(0);
         finish(answer);
         return;
       }

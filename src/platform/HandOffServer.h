@@ -29,6 +29,8 @@ class THandOffServer : public QObject {
 public:
   // Answers 1 when the record had the right form, else 0.
   using THandler = std::function<int(quint64 aKind, const QByteArray &aPayload)>;
+  // Answers the bytes to send back, as they are (a record kind with a longer answer).
+  using TReplyHandler = std::function<QByteArray(quint64 aKind, const QByteArray &aPayload)>;
 
   static constexpr int kDefaultReadTimeoutMs = 2000;
   static constexpr int kMaxConnections = 8;
@@ -45,6 +47,7 @@ public:
   // Connections that come while no handler is set wait in the queue, unread, and are
   // served once one is set: an instance can listen before its window exists.
   void SetHandler(THandler aHandler);
+  void SetReplyHandler(TReplyHandler aHandler);
 
   void SetReadTimeout(int aMs) { fReadTimeoutMs = aMs; }
   // Peers of another user id are dropped unanswered; the default is our own.
@@ -61,7 +64,7 @@ private:
   void AcceptPending();
   void Serve(QLocalSocket *aSocket);
 
-  THandler fHandler;
+  TReplyHandler fHandler;
   QLocalServer *fServer = nullptr;
   int fReadTimeoutMs = kDefaultReadTimeoutMs;
   quint32 fAllowedUid;

@@ -25,6 +25,10 @@ void TInstanceKeeper::SetHandler(THandOffServer::THandler aHandler) {
   fServer.SetHandler(std::move(aHandler));
 }
 
+void TInstanceKeeper::SetReplyHandler(THandOffServer::TReplyHandler aHandler) {
+  fServer.SetReplyHandler(std::move(aHandler));
+}
+
 bool TInstanceKeeper::IsListening() const { return fServer.IsListening(); }
 
 void TInstanceKeeper::Check() {

@@ -28,6 +28,7 @@ public:
 
   // Records that arrive before a handler is set wait in the queue.
   void SetHandler(THandOffServer::THandler aHandler);
+  void SetReplyHandler(THandOffServer::TReplyHandler aHandler);
   bool IsListening() const;
 
 signals:

@@ -1,5 +1,6 @@
 #include "SettingsTable.h"
 
+#include "Schedule.h"
 #include "SettingsStore.h"
 
 #include <QUrl>
@@ -30,6 +31,20 @@ bool MarkerPlace(const QVariant &aValue) {
 }
 
 bool NotNegative(const QVariant &aValue) { return aValue.toInt() >= 0; }
+
+// "Random Spread" offers these.
+bool SpreadPercent(const QVariant &aValue) {
+  const int v = aValue.toInt();
+  return v == 0 || v == 10 || v == 25 || v == 50;
+}
+
+bool ScheduleDays(const QVariant &aValue) {
+  return ParseScheduleDays(aValue.toString()).has_value();
+}
+
+bool ScheduleTime(const QVariant &aValue) {
+  return ParseScheduleTime(aValue.toString()).has_value();
+}
 
 QList<TSettingDef> MakeTable() {
   using K = TSettingKind;
@@ -68,6 +83,17 @@ QList<TSettingDef> MakeTable() {
       // "Donate"; missing, they are the build's defaults.
       {QStringLiteral("WebsiteAddress"), K::Text, QVariant(), IsWebAddress},
       {QStringLiteral("DonateAddress"), K::Text, QVariant(), IsWebAddress},
+      // How runs go: the interval's random spread in percent, the idle inhibitor held
+      // during a run, the working-hours schedule (days Monday first, window "hh:mm"; any
+      // wrong value of the four reads as the schedule off), and the autostart entry
+      // (missing: whatever the autostart folder holds).
+      {QStringLiteral("IntervalSpread"), K::Integer, 0, SpreadPercent},
+      {QStringLiteral("KeepAwake"), K::Boolean, false},
+      {QStringLiteral("ScheduleOn"), K::Boolean, false},
+      {QStringLiteral("ScheduleDays"), K::Text, QStringLiteral("1111100"), ScheduleDays},
+      {QStringLiteral("ScheduleFrom"), K::Text, QStringLiteral("09:00"), ScheduleTime},
+      {QStringLiteral("ScheduleTo"), K::Text, QStringLiteral("17:00"), ScheduleTime},
+      {QStringLiteral("StartAtLogin"), K::Boolean, QVariant()},
   };
 }
 

@@ -104,8 +104,11 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
   QVERIFY(icon->icon().pixmap(32).toImage() !=
           QIcon(w.windowIcon()).pixmap(32).toImage()); // the running look differs
   clock.Advance(65 * 1000);
-  QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip(), QStringLiteral("Fenwo Paint\nDuration: 00:01:05"),
-                            10000);
+  // The duration, then when the next move comes (the live status).
+  QTRY_COMPARE_WITH_TIMEOUT(icon->toolTip().section('\n', 0, 1),
+                            QStringLiteral("Fenwo Paint\nDuration: 00:01:05"), 10000);
+  QVERIFY2(icon->toolTip().section('\n', 2).startsWith(QStringLiteral("Next move in ")),
+           qPrintable(icon->toolTip()));
 
   // Stop from the tray: the run's record is kept.
   Ctl<QAction>(w, "miTrayStartStop")->trigger();

@@ -25,6 +25,15 @@ QByteArray ReadRaw(const QString &aPath) {
 
 // A value of each row's kind that differs from its default.
 QVariant OtherValue(const TSettingDef &aDef, int aRow) {
+  // Values whose check takes only a few forms.
+  if (aDef.Name == QLatin1String("IntervalSpread"))
+    return 25;
+  if (aDef.Name == QLatin1String("ScheduleDays"))
+    return QStringLiteral("0101011");
+  if (aDef.Name == QLatin1String("ScheduleFrom"))
+    return QStringLiteral("08:15");
+  if (aDef.Name == QLatin1String("ScheduleTo"))
+    return QStringLiteral("16:45");
   switch (aDef.Kind) {
   case TSettingKind::Boolean: return !aDef.Default.toBool();
   case TSettingKind::Integer: return -3 + 7 * aRow;
@@ -88,6 +97,10 @@ private slots:
     QTest::newRow("PenSize=-99999") << QByteArray("PenSize=-99999") << "PenSize";
     QTest::newRow("SizeTo=100000") << QByteArray("SizeTo=100000") << "SizeTo";
     QTest::newRow("AppWidth=-5") << QByteArray("AppWidth=-5") << "AppWidth";
+    QTest::newRow("IntervalSpread=30") << QByteArray("IntervalSpread=30") << "IntervalSpread";
+    QTest::newRow("ScheduleDays=1111") << QByteArray("ScheduleDays=1111") << "ScheduleDays";
+    QTest::newRow("ScheduleFrom=25:00") << QByteArray("ScheduleFrom=25:00") << "ScheduleFrom";
+    QTest::newRow("ScheduleTo=5pm") << QByteArray("ScheduleTo=5pm") << "ScheduleTo";
   }
   void valuesOutOfTheirRangeAreIgnored() {
     QFETCH(QByteArray, line);

@@ -118,6 +118,20 @@ void TOptionPanel::seIntervalChange() {
 
 void TOptionPanel::chkStopTimeClick() { edtStopTime->setEnabled(chkStopTime->isChecked()); }
 
+bool TOptionPanel::DropPassedStopTime() {
+  if (!chkStopTime->isChecked() ||
+      HourMinuteText(fClock.Now().time()) < HourMinuteText(edtStopTime->time()))
+    return false;
+  chkStopTime->setChecked(false);
+  return true;
+}
+
+void TOptionPanel::SetStopTimeIn(int aMinutes) {
+  const QTime stop = fClock.Now().addSecs(qint64(aMinutes) * 60).time();
+  edtStopTime->setTime(QTime(stop.hour(), stop.minute()));
+  chkStopTime->setChecked(true);
+}
+
 bool TOptionPanel::AskStopTime() {
   const QString stopText = HourMinuteText(edtStopTime->time());
   const QString nowText = HourMinuteText(fClock.Now().time());

@@ -30,6 +30,13 @@ public:
   bool TimeCountOnly() const override;
   bool ConfirmStopTime() override { return AskStopTime(); }
 
+  // A start from the command line, which asks nothing: the stop time of day has come
+  // (to the minute, as for the question), so "Stop Time:" is unchecked and the run has
+  // no limit; true when it did so.
+  bool DropPassedStopTime();
+  // "--for hh:mm": the stop time becomes now plus aMinutes and "Stop Time:" is checked.
+  void SetStopTimeIn(int aMinutes);
+
   // What a move takes from here.
   bool MoveDelay() const;
   TClickAfterMove ClickAfterMove() const;

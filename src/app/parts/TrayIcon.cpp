@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kTrayLookForMs = 3000;
-constexpr int kToolTipRefreshMs = 1000;
 
 // Calls back the first time a window is shown, once the show has been handled.
 class TShowWatcher final : public QObject {
@@ -43,7 +42,7 @@ private:
 } // namespace
 
 TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu)
-    : QObject(&aWindow), fSession(aSession) {
+    : QObject(&aWindow), fSession(aSession), fWindow(aWindow) {
   mniTrayIcon = aOptionsMenu.addAction(QStringLiteral("Tray Icon"));
   mniTrayIcon->setObjectName(QStringLiteral("mniTrayIcon"));
   mniTrayIcon->setCheckable(true);
@@ -83,9 +82,8 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
   fTrayWatch = new QTimer(this);
   fTrayWatch->setInterval(kTrayLookForMs);
   connect(fTrayWatch, &QTimer::timeout, this, [this] { UpdateTrayIcon(); });
-  fTrayToolTipTimer = new QTimer(this);
-  fTrayToolTipTimer->setInterval(kToolTipRefreshMs);
-  connect(fTrayToolTipTimer, &QTimer::timeout, this, [this] {
+  // The session says once a second during a run that its live status moved on.
+  connect(&fSession, &TRunSession::SecondPassed, this, [this] {
     if (fTrayIcon)
       fTrayIcon->setToolTip(TrayToolTip());
   });
@@ -109,6 +107,9 @@ void TTrayIcon::UpdateTrayIcon() {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     delete fTrayIcon;
     fTrayIcon = nullptr;
+    // A window kept in the tray (--minimized) is never left hidden without one.
+    if (fWindow.isHidden())
+      emit ShowWindowRequested();
     return;
   }
   if (fTrayIcon)
@@ -128,16 +129,13 @@ void TTrayIcon::UpdateTrayIcon() {
 QString TTrayIcon::TrayToolTip() const {
   if (!fSession.RunActive())
     return QStringLiteral("Fenwo Paint");
-  return QStringLiteral("Fenwo Paint\nDuration: ") + fSession.DurationText();
+  return QStringLiteral("Fenwo Paint\nDuration: ") + fSession.DurationText() +
+         QLatin1Char('\n') + fSession.LiveStatusText();
 }
 
 void TTrayIcon::RunStateChanged() {
   const bool running = fSession.RunActive();
   miTrayStartStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
-  if (running)
-    fTrayToolTipTimer->start();
-  else
-    fTrayToolTipTimer->stop();
   if (!fTrayIcon)
     return;
   fTrayIcon->setIcon(ProgramIcon(running));

@@ -47,5 +47,5 @@ private:
   QAction *miTrayExit = nullptr;
   QSystemTrayIcon *fTrayIcon = nullptr;
   QTimer *fTrayWatch = nullptr;
-  QTimer *fTrayToolTipTimer = nullptr;
+  QWidget &fWindow;
 };

@@ -1,0 +1,33 @@
+#pragma once
+// The command line's run switches: --start [--for hh:mm], --stop, --toggle, --status
+// talk to the running instance over the hand-off channel; --minimized starts with the
+// window in the tray.
+
+#include "HandOffRecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct TRunSwitches {
+  std::optional<TRunCommand> Command;
+  qint32 ForMinutes = -1; // --for, in minutes; -1: none
+  bool Minimized = false;
+  QString Error; // not empty: the switches cannot be taken, and why
+};
+
+// Reads the switches (program name excluded). Parameters that do not begin with "--"
+// are not looked at; an unknown "--" switch is an error.
+TRunSwitches ParseRunSwitches(const QStringList &aArgs);
+
+// The exit statuses of a start that carries a run command.
+inline constexpr int kExitBadSwitches = 2;
+inline constexpr int kExitNoInstance = 3;
+// How long a command waits for the running instance at most.
+inline constexpr int kRunCommandPatienceMs = 5000;
+
+// A start with a run command hands it to the running instance and ends: answers the
+// exit code (and has printed what there is to print). Nothing when this start is to go
+// on as the instance itself: "--start" when none runs. Makes its own core application
+// object (no display).
+std::optional<int> SendRunCommand(int argc, char **argv, const TRunSwitches &aSwitches);

@@ -1,0 +1,83 @@
+#pragma once
+// Working hours: on the chosen days of the week, a run starts when the day's window opens
+// and stops when it closes, in local wall-clock time. The decision is taken on the
+// program's clock once a second, so a computer that slept through a start or an end, or
+// whose clock jumped, finds the right state within a second of waking.
+//
+// Rules: a run that the schedule finds already going when a window opens (started by
+// hand before it) is left alone, also at the window's end; a run started inside a window,
+// by the schedule or by hand, ends with that window; a run stopped by hand inside a window
+// stays stopped until the next window. The stop time of day, when set and inside the
+// window, ends the window early.
+
+#include "Clock.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QTimer;
+class TRunSession;
+
+struct TSchedule {
+  bool On = false;
+  std::array<bool, 7> Days{true, true, true, true, true, false, false}; // Monday first
+  QTime From{9, 0};
+  QTime To{17, 0};
+
+  bool operator==(const TSchedule &) const = default;
+};
+
+// "1111100": seven characters 0 or 1, Monday first; nothing for any other text.
+std::optional<std::array<bool, 7>> ParseScheduleDays(const QString &aText);
+QString ScheduleDaysText(const std::array<bool, 7> &aDays);
+// "hh:mm", two digits each, 00:00 to 23:59; nothing for any other text.
+std::optional<QTime> ParseScheduleTime(const QString &aText);
+QString ScheduleTimeText(const QTime &aTime);
+// Why a window cannot be taken (its end is not after its start, so it would run past
+// midnight or be empty); empty when it can.
+QString ScheduleWindowProblem(const QTime &aFrom, const QTime &aTo);
+
+// The day whose window holds aNow, or an invalid date when aNow lies outside every
+// window (or the schedule is off). aStopTime, when set and strictly inside the window,
+// ends it early.
+QDate ScheduleWindowAt(const TSchedule &aSchedule, const QDateTime &aNow,
+                       std::optional<QTime> aStopTime);
+
+// Starts and stops runs of a session by the schedule.
+class TScheduleKeeper : public QObject {
+  Q_OBJECT
+
+public:
+  static constexpr int kCheckIntervalMs = 1000;
+
+  // aStopTime answers the stop time of day when "Stop Time:" is checked.
+  TScheduleKeeper(IClock &aClock, TRunSession &aSession,
+                  std::function<std::optional<QTime>()> aStopTime, QObject *aParent = nullptr);
+
+  // A changed schedule is looked at from scratch: switched on (or changed) inside a
+  // window, a run starts at once. The check timer runs only while the schedule is on.
+  void SetSchedule(const TSchedule &aSchedule);
+  const TSchedule &Schedule() const { return fSchedule; }
+  // One decision on the clock's current time; the timer calls it once a second.
+  void Check();
+
+signals:
+  // The schedule started or stopped a run.
+  void ScheduleActed(bool aStarted);
+
+private:
+  void RunStarted();
+
+  IClock &fClock;
+  TRunSession &fSession;
+  std::function<std::optional<QTime>()> fStopTime;
+  TSchedule fSchedule;
+  QTimer *fTimer = nullptr;
+  QDate fHandled; // the window in which the schedule has already had its say
+  QDate fBound;   // the window the current run ends with; invalid: the run is left alone
+};

@@ -1,0 +1,321 @@
+// How runs go by plan, without a window: the working-hours schedule deciding on a
+// clock the test moves (a real run session underneath), and the interval's spread.
+#include "FakeClock.h"
+#include "Random.h"
+#include "RecordingPointer.h"
+#include "RunSession.h"
+#include "Schedule.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+struct TTestOptions final : IRunOptions {
+  bool StopSet = false;
+  QTime Stop;
+  bool StopTimeSet() const override { return StopSet; }
+  QTime StopTime() const override { return Stop; }
+  bool TimeCountOnly() const override { return true; }
+  bool ConfirmStopTime() override { return true; }
+};
+
+struct TTestMover final : IRunMover {
+  bool MoveUnderWay() const override { return false; }
+  void StopMove(bool) override {}
+  bool LaunchMove() override { return true; }
+};
+
+// 2024-03-04 is a Monday.
+QDateTime On(int aDay, const QString &aTime) {
+  return QDateTime(QDate(2024, 3, aDay), QTime::fromString(aTime, QStringLiteral("HH:mm:ss")));
+}
+
+} // namespace
+
+class TestRunPlan : public QObject {
+  Q_OBJECT
+
+private slots:
+  void parsing_data() {
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<bool>("daysOk");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("timeOk");
+    QTest::newRow("good") << "1111100" << true << "09:30" << true;
+    QTest::newRow("all off, midnight") << "0000000" << true << "00:00" << true;
+    QTest::newRow("six days, one digit hour") << "111110" << false << "9:30" << false;
+    QTest::newRow("a 2, hour 24") << "1111120" << false << "24:00" << false;
+    QTest::newRow("eight days, minute 60") << "11111000" << false << "10:60" << false;
+    QTest::newRow("blank, seconds") << "" << false << "10:00:00" << false;
+  }
+  void parsing() {
+    QFETCH(QString, days);
+    QFETCH(bool, daysOk);
+    QFETCH(QString, time);
+    QFETCH(bool, timeOk);
+    QCOMPARE(ParseScheduleDays(days).has_value(), daysOk);
+    if (daysOk)
+      QCOMPARE(ScheduleDaysText(*ParseScheduleDays(days)), days);
+    QCOMPARE(ParseScheduleTime(time).has_value(), timeOk);
+    if (timeOk)
+      QCOMPARE(ScheduleTimeText(*ParseScheduleTime(time)), time);
+  }
+
+  void windowMustEndAfterItStarts_data() {
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("09:00-17:00") << QTime(9, 0) << QTime(17, 0) << false;
+    QTest::newRow("crossing midnight 22:00-06:00") << QTime(22, 0) << QTime(6, 0) << true;
+    QTest::newRow("empty 10:00-10:00") << QTime(10, 0) << QTime(10, 0) << true;
+  }
+  void windowMustEndAfterItStarts() {
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+    QFETCH(bool, refused);
+    const QString problem = ScheduleWindowProblem(from, to);
+    QCOMPARE(!problem.isEmpty(), refused);
+    if (refused)
+      QVERIFY2(problem.contains(ScheduleTimeText(to)) && problem.contains(QStringLiteral("midnight")),
+               qPrintable(problem));
+    // A schedule with such a window never runs.
+    TSchedule s;
+    s.On = true;
+    s.Days.fill(true);
+    s.From = from;
+    s.To = to;
+    for (const QString &t : {QStringLiteral("23:00:00"), QStringLiteral("03:00:00"),
+                             QStringLiteral("10:00:00"), QStringLiteral("12:00:00")})
+      if (refused)
+        QVERIFY(!ScheduleWindowAt(s, On(4, t), std::nullopt).isValid());
+  }
+
+  // A day's story: each step sets the clock (or acts by hand) and the keeper decides;
+  // after it the run is on or off, and so many records were closed.
+  void decisions_data() {
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("stopTime"); // empty: "Stop Time:" unchecked
+    QTest::addColumn<QStringList>("steps"); // "day hh:mm:ss" or "hand-start"/"hand-stop"
+    QTest::addColumn<QString>("states");    // after each step: R running, - stopped
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("inside and outside") << "1111100" << ""
+        << QStringList{"4 08:59:59", "4 09:00:00", "4 12:00:00", "4 16:59:59", "4 17:00:00", "4 20:00:00"}
+        << "-RRR--" << 1;
+    QTest::newRow("program starts inside the window") << "1111100" << ""
+        << QStringList{"4 13:00:00", "4 17:00:01"} << "R-" << 1;
+    QTest::newRow("day switched off (Saturday)") << "1111100" << ""
+        << QStringList{"9 09:00:00", "9 12:00:00", "11 09:00:00"} << "--R" << 0;
+    QTest::newRow("stopped by hand stays stopped until the next window") << "1111111" << ""
+        << QStringList{"4 09:00:00", "hand-stop", "4 09:00:01", "4 16:00:00", "5 09:00:00"}
+        << "R---R" << 1;
+    QTest::newRow("started by hand outside is left alone") << "1111111" << ""
+        << QStringList{"4 08:00:00", "hand-start", "4 09:00:00", "4 17:00:00", "4 18:00:00"}
+        << "-RRRR" << 0;
+    QTest::newRow("started by hand inside ends with the window") << "1111111" << ""
+        << QStringList{"4 10:00:00", "hand-stop", "hand-start", "4 17:00:00"} << "R-R-" << 2;
+    QTest::newRow("clock jumps past the start") << "1111100" << ""
+        << QStringList{"4 07:00:00", "4 11:30:00"} << "-R" << 0;
+    QTest::newRow("clock jumps past the end") << "1111100" << ""
+        << QStringList{"4 10:00:00", "4 23:00:00", "5 08:00:00"} << "R--" << 1;
+    QTest::newRow("clock jumps over a whole window") << "1111100" << ""
+        << QStringList{"4 07:00:00", "4 18:00:00"} << "--" << 0;
+    QTest::newRow("asleep from one window into the next") << "1111100" << ""
+        << QStringList{"4 10:00:00", "5 10:00:00"} << "RR" << 1;
+    QTest::newRow("stop time inside the window ends it early") << "1111100" << "12:00"
+        << QStringList{"4 09:00:00", "4 11:59:59", "4 12:00:00", "4 13:00:00"} << "RR--" << 1;
+    QTest::newRow("stop time outside the window does not count") << "1111100" << "08:00"
+        << QStringList{"4 09:00:00", "4 16:00:00", "4 17:00:00"} << "RR-" << 1;
+  }
+  void decisions() {
+    QFETCH(QString, days);
+    QFETCH(QString, stopTime);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, states);
+    QFETCH(int, records);
+    TFakeClock clock(On(3, QStringLiteral("12:00:00")));
+    TTestOptions options;
+    options.StopSet = !stopTime.isEmpty();
+    options.Stop = QTime::fromString(stopTime, QStringLiteral("HH:mm"));
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    TScheduleKeeper keeper(clock, session, [&options]() -> std::optional<QTime> {
+      return options.StopSet ? std::optional<QTime>(options.Stop) : std::nullopt;
+    });
+    TSchedule schedule;
+    schedule.On = true;
+    schedule.Days = *ParseScheduleDays(days);
+    schedule.From = QTime(9, 0);
+    schedule.To = QTime(17, 0);
+    keeper.SetSchedule(schedule);
+
+    for (int i = 0; i < steps.size(); ++i) {
+      const QString &step = steps[i];
+      if (step == QLatin1String("hand-stop")) {
+        session.StopRun();
+      } else if (step == QLatin1String("hand-start")) {
+        session.ToggleRun();
+      } else {
+        clock.Set(On(step.section(' ', 0, 0).toInt(), step.section(' ', 1)));
+        keeper.Check();
+      }
+      QVERIFY2(session.RunActive() == (states[i] == QLatin1Char('R')),
+               qPrintable(QStringLiteral("after step %1 (%2)").arg(i).arg(step)));
+    }
+    QCOMPARE(int(session.SumArr().size()), records);
+  }
+
+  // Local wall-clock time across the spring change (Europe/Berlin, 31 March 2024, 02:00
+  // becomes 03:00): a window 01:00-04:00 runs two real hours; a window 02:00-03:00 never
+  // opens that day; and on the autumn change (27 October, 03:00 back to 02:00) the
+  // window 02:00-03:00 opens once and its run goes on through the hour the clock shows
+  // twice.
+  void daylightSavingChange() {
+    const QTimeZone berlin("Europe/Berlin");
+    QVERIFY(berlin.isValid());
+    const auto at = [&berlin](int aMonth, int aDay, int aHour, int aMinute) {
+      return QDateTime(QDate(2024, aMonth, aDay), QTime(aHour, aMinute), berlin);
+    };
+    const auto runThrough = [&](const QDateTime &aFrom, qint64 aSeconds, QTime aWindowFrom,
+                                QTime aWindowTo, int &aStarts) {
+      TFakeClock clock(aFrom);
+      TTestOptions options;
+      TTestMover mover;
+      TRecordingPointer pointer;
+      TRunSession session(clock, options, mover, pointer);
+      TScheduleKeeper keeper(clock, session, [] { return std::optional<QTime>(); });
+      QSignalSpy acted(&keeper, &TScheduleKeeper::ScheduleActed);
+      TSchedule s;
+      s.On = true;
+      s.Days.fill(true);
+      s.From = aWindowFrom;
+      s.To = aWindowTo;
+      keeper.SetSchedule(s);
+      qint64 runningSeconds = 0;
+      for (qint64 t = 0; t < aSeconds; t += 60) {
+        keeper.Check();
+        if (session.RunActive())
+          runningSeconds += 60;
+        clock.Advance(60'000);
+      }
+      aStarts = 0;
+      for (const auto &call : acted)
+        aStarts += call.at(0).toBool() ? 1 : 0;
+      return runningSeconds;
+    };
+    int starts = 0;
+    QCOMPARE(runThrough(at(3, 31, 0, 0), 6 * 3600, QTime(1, 0), QTime(4, 0), starts), 2 * 3600);
+    QCOMPARE(starts, 1);
+    QCOMPARE(runThrough(at(3, 31, 0, 0), 6 * 3600, QTime(2, 0), QTime(3, 0), starts), 0);
+    QCOMPARE(starts, 0);
+    QCOMPARE(runThrough(at(10, 27, 0, 0), 6 * 3600, QTime(2, 0), QTime(3, 0), starts), 2 * 3600);
+    QCOMPARE(starts, 1);
+  }
+
+  // Switched on inside a window, the schedule starts a run at once (from the event loop).
+  void switchedOnInsideAWindowStartsAtOnce() {
+    TFakeClock clock(On(4, QStringLiteral("10:00:00")));
+    TTestOptions options;
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    TScheduleKeeper keeper(clock, session, [] { return std::optional<QTime>(); });
+    TSchedule s;
+    keeper.SetSchedule(s); // off
+    QTest::qWait(20);
+    QVERIFY(!session.RunActive());
+    s.On = true;
+    keeper.SetSchedule(s);
+    QTRY_VERIFY(session.RunActive());
+  }
+
+  // A new schedule takes a run that is going on inside its window as that window's run;
+  // a run outside it is left alone.
+  void changedScheduleTakesTheRunGoingOn() {
+    TFakeClock clock(On(4, QStringLiteral("16:30:00")));
+    TTestOptions options;
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    TScheduleKeeper keeper(clock, session, [] { return std::optional<QTime>(); });
+    TSchedule s;
+    s.On = true;
+    s.Days.fill(true);
+    keeper.SetSchedule(s); // 09:00-17:00
+    keeper.Check();
+    QVERIFY(session.RunActive());
+    s.To = QTime(18, 0); // the end moved later while its run is on
+    keeper.SetSchedule(s);
+    clock.Set(On(4, QStringLiteral("17:30:00")));
+    keeper.Check();
+    QVERIFY(session.RunActive()); // not stopped at the old end
+    s.From = QTime(19, 0);
+    s.To = QTime(20, 0); // now outside the window: the run is the user's
+    keeper.SetSchedule(s);
+    clock.Set(On(4, QStringLiteral("20:30:00")));
+    keeper.Check();
+    QVERIFY(session.RunActive());
+    QCOMPARE(int(session.SumArr().size()), 0);
+  }
+
+  void spreadStaysWithinItsBounds_data() {
+    QTest::addColumn<int>("baseMs");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("80 s, 0 %") << 80'000 << 0 << 80'000 << 80'000;
+    QTest::newRow("80 s, 10 %") << 80'000 << 10 << 72'000 << 88'000;
+    QTest::newRow("80 s, 25 %") << 80'000 << 25 << 60'000 << 100'000;
+    QTest::newRow("80 s, 50 %") << 80'000 << 50 << 40'000 << 120'000;
+    QTest::newRow("1 s, 50 %: never below 1 s") << 1'000 << 50 << 1'000 << 1'500;
+    QTest::newRow("300 s, 50 %") << 300'000 << 50 << 150'000 << 450'000;
+  }
+  void spreadStaysWithinItsBounds() {
+    QFETCH(int, baseMs);
+    QFETCH(int, percent);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    RandomSeed(20);
+    int seenLow = INT_MAX;
+    int seenHigh = INT_MIN;
+    for (int i = 0; i < 20'000; ++i) {
+      const int ms = SpreadInterval(baseMs, percent);
+      QVERIFY2(ms >= low && ms <= high, qPrintable(QString::number(ms)));
+      seenLow = qMin(seenLow, ms);
+      seenHigh = qMax(seenHigh, ms);
+    }
+    // Uniform over the whole range: both ends are nearly reached.
+    const int slack = (high - low) / 100;
+    QVERIFY2(seenLow <= low + slack, qPrintable(QString::number(seenLow)));
+    QVERIFY2(seenHigh >= high - slack, qPrintable(QString::number(seenHigh)));
+  }
+
+  // The session's timer takes a drawn interval for each tick; the base stays as set.
+  void sessionDrawsEachInterval() {
+    TFakeClock clock(On(4, QStringLiteral("10:00:00")));
+    TTestOptions options;
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    session.SetInterval(1'000);
+    session.SetIntervalSpread(50);
+    RandomSeed(7);
+    session.StartRun();
+    QSet<int> seen;
+    for (int i = 0; i < 4; ++i) {
+      const int next = session.NextTickInMs();
+      QVERIFY2(next >= 0 && next <= 1'500, qPrintable(QString::number(next)));
+      QTest::qWait(next + 20); // the real timer fires and draws the next interval
+      seen.insert((session.NextTickInMs() + 20) / 50);
+    }
+    QCOMPARE(session.Interval(), 1'000);
+    QVERIFY2(seen.size() > 1, "every interval was the same");
+    session.StopRun();
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRunPlan)
+#include "tst_runplan.moc"
