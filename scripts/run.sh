@@ -2,25 +2,30 @@
 # Sets up the machine, builds, and starts Fenwo Paint. Arguments go to the program
 # (for example /DEFAULT or /DIAG).
 #
-# Fenwo Paint moves the real pointer of an X11 desktop (XWayland works too), so it needs
-# a desktop session. Without DISPLAY it stops with a message, unless FENWO_XVFB=1 is set:
-# then it starts a virtual X server with a window manager and runs there (useful for a
-# look with screenshots, e.g. `xwd -root -display :77`).
+# Fenwo Paint moves the real pointer of a desktop session, X11 or Wayland. Without one
+# (neither DISPLAY nor WAYLAND_DISPLAY) it stops with a message, unless FENWO_XVFB=1 is
+# set: then it starts a virtual X server with a window manager and runs there (useful for
+# a look with screenshots, e.g. `xwd -root -display :77`).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 # Say at once when there is nowhere to show the window, before installing and building.
 virtual=0
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   if [ "${FENWO_XVFB:-0}" != "1" ]; then
-    echo "Fenwo Paint needs a desktop session (X11 or XWayland): DISPLAY is not set." >&2
+    echo "Fenwo Paint needs a desktop session (X11 or Wayland): neither DISPLAY nor" \
+      "WAYLAND_DISPLAY is set." >&2
     echo "Run it from your desktop, or set FENWO_XVFB=1 to run it on a virtual X server." >&2
     exit 1
   fi
   virtual=1
 fi
 
-"$here/scripts/install-deps.sh"
+if [ "$virtual" = 1 ]; then
+  "$here/scripts/install-deps.sh" run virtual
+else
+  "$here/scripts/install-deps.sh" run
+fi
 "$here/scripts/build.sh" -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF
 exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
 
@@ -31,15 +36,25 @@ wm_ready() {
 
 if [ "$virtual" = 1 ]; then
   export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
+  runtime=""
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    # One per virtual server: an instance there is not the one of another session.
-    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)-${DISPLAY#:}
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # One of its own (owner-only, a fresh name) for the virtual server: an instance there
+    # is not the one of another session. Removed when the virtual server ends.
+    runtime=$(mktemp -d /tmp/fenwo-runtime-XXXXXXXX)
+    export XDG_RUNTIME_DIR=$runtime
   fi
   wm_pid=""
+  xvfb_pid=""
+  end_virtual() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "$runtime" ] && rm -rf -- "$runtime"
+    return 0
+  }
+  trap end_virtual EXIT
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
   for _ in $(seq 100); do
     kill -0 "$xvfb_pid" 2>/dev/null || break
     xdpyinfo >/dev/null 2>&1 && break
