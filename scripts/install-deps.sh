@@ -4,7 +4,9 @@
 #
 #   install-deps.sh run [virtual]   building and running (scripts/run.sh); with "virtual",
 #                                   the virtual X server of FENWO_XVFB=1 as well
-#   install-deps.sh test            all of that, and what the tests need besides
+#   install-deps.sh package         building, and the tools that make the Debian package
+#                                   (scripts/package.sh)
+#   install-deps.sh test            all of these, and what the tests need besides
 #                                   (scripts/test.sh; the default)
 set -euo pipefail
 
@@ -22,6 +24,11 @@ virtual_packages=(
   xvfb xauth openbox x11-utils
 )
 
+# Making the Debian package (cpack: dpkg-shlibdeps, file).
+package_packages=(
+  dpkg-dev file
+)
+
 # The tests' extras: X tools, buses, headless compositors, the validators of the installed
 # files, and the Debian package tools.
 test_packages=(
@@ -29,7 +36,7 @@ test_packages=(
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   mutter xwayland sway swayidle kwin-wayland
-  appstream mandoc man-db librsvg2-bin dpkg-dev
+  appstream mandoc man-db librsvg2-bin
 )
 
 packages=()
@@ -38,9 +45,13 @@ case "${1:-test}" in
     packages=("${run_packages[@]}")
     [ "${2:-}" = virtual ] && packages+=("${virtual_packages[@]}")
     ;;
-  test) packages=("${run_packages[@]}" "${virtual_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${virtual_packages[@]}" "${package_packages[@]}"
+      "${test_packages[@]}")
+    ;;
   *)
-    echo "usage: $0 run [virtual] | test" >&2
+    echo "usage: $0 run [virtual] | package | test" >&2
     exit 2
     ;;
 esac
