@@ -55,7 +55,7 @@ if [ "$virtual" = 1 ]; then
   trap end_virtual EXIT
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$xvfb_pid" 2>/dev/null || break
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
@@ -68,7 +68,7 @@ if [ "$virtual" = 1 ]; then
   openbox >/dev/null 2>&1 &
   wm_pid=$!
   # A window mapped before the window manager manages windows may never be shown.
-  for _ in $(seq 100); do wm_ready && break; sleep 0.1; done
+  for _ in $(seq 300); do wm_ready && break; sleep 0.1; done
   if ! wm_ready; then
     echo "The window manager did not start on $DISPLAY." >&2
     exit 1
