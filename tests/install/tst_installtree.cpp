@@ -6,6 +6,7 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -114,6 +115,27 @@ private slots:
     QVERIFY2(QFileInfo(Installed(file)).isFile(), qPrintable(Installed(file)));
     QCOMPARE(QDir(fDest.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"usr"});
+  }
+
+  // Nothing else is installed: no libraries, headers or test programs of the build.
+  void nothingElse() {
+    QStringList expected{"bin/fenwopaint",
+                         "share/applications/" + kId + ".desktop",
+                         "share/metainfo/" + kId + ".metainfo.xml",
+                         "share/icons/hicolor/scalable/apps/" + kId + ".svg",
+                         "share/man/man1/fenwopaint.1.gz",
+                         "share/doc/fenwopaint/copyright",
+                         "share/doc/fenwopaint/changelog.gz"};
+    for (const int side : {FENWO_ICON_SIZES})
+      expected << QString("share/icons/hicolor/%1x%1/apps/%2.png").arg(side).arg(kId);
+    QStringList found;
+    const QDir prefix(Installed(QString()));
+    QDirIterator it(prefix.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+      found << prefix.relativeFilePath(it.next());
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
   }
 
   void programAnswers() {
