@@ -45,12 +45,13 @@ if [ "$virtual" = 1 ]; then
   fi
   wm_pid=""
   xvfb_pid=""
+  # Each step whatever the one before did (set -e would stop at a window manager that
+  # has already gone and leave the server running).
   end_virtual() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    [ -n "$runtime" ] && rm -rf -- "$runtime"
-    return 0
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    if [ -n "$runtime" ]; then rm -rf -- "$runtime"; fi
   }
   trap end_virtual EXIT
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -68,7 +69,11 @@ if [ "$virtual" = 1 ]; then
   openbox >/dev/null 2>&1 &
   wm_pid=$!
   # A window mapped before the window manager manages windows may never be shown.
-  for _ in $(seq 300); do wm_ready && break; sleep 0.1; done
+  for _ in $(seq 300); do
+    wm_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   if ! wm_ready; then
     echo "The window manager did not start on $DISPLAY." >&2
     exit 1

@@ -144,6 +144,39 @@ private slots:
     }
   }
 
+  // A window manager that cannot start: the script says so and leaves neither the
+  // virtual server nor its runtime folder behind.
+  void windowManagerFails() {
+    for (const char *tool : {"Xvfb", "xprop", "xdpyinfo"})
+      if (QStandardPaths::findExecutable(tool).isEmpty())
+        QSKIP("Xvfb and the X utilities are not installed");
+    QTemporaryDir tools;
+    QVERIFY(WriteScript(tools.filePath("openbox"), "#!/bin/sh\nexit 1\n"));
+    const QStringList runtimesBefore =
+        QDir("/tmp").entryList({"fenwo-runtime-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const int display = FreeDisplay();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("PATH", tools.path() + ":" + env.value("PATH"));
+    env.insert("FENWO_BUILD_DIR", fRoot.filePath("build"));
+    env.insert("FENWO_XVFB", "1");
+    env.insert("FENWO_XVFB_DISPLAY", QString::number(display));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start("bash", {fRoot.filePath("repo/scripts/run.sh")});
+    QVERIFY(run.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(err.contains("The window manager did not start"), qPrintable(err));
+    QVERIFY(!QDir(Marks()).exists("args"));
+    QVERIFY2(!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(display)),
+             "the virtual X server is still running");
+    QCOMPARE(QDir("/tmp").entryList({"fenwo-runtime-*"}, QDir::Dirs | QDir::NoDotAndDotDot),
+             runtimesBefore);
+  }
+
   // A clone that was moved, or is reached through another path, builds again where CMake
   // alone would stop on the cache of the former path.
   void cloneBuildsFromAnotherPath_data() {
