@@ -1,18 +1,60 @@
 #!/usr/bin/env bash
-# Installs what Fenwo Paint needs to build, run and test on Debian 12 (run as root, or
-# with sudo available). Safe to run again: apt-get skips what is already there.
+# Installs what Fenwo Paint needs on Debian 12 (run as root, or with sudo available).
+# Safe to run again: apt-get skips what is already there.
+#
+#   install-deps.sh run [virtual]   building and running (scripts/run.sh); with "virtual",
+#                                   the virtual X server of FENWO_XVFB=1 as well
+#   install-deps.sh package         building, and the tools that make the Debian package
+#                                   (scripts/package.sh)
+#   install-deps.sh test            all of these, and what the tests need besides
+#                                   (scripts/test.sh; the default)
 set -euo pipefail
 
-packages=(
+# Building and running.
+run_packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
   libx11-dev libxtst-dev libxss-dev
-  xvfb xauth openbox x11-utils xdotool xclip trayer dbus
-  desktop-file-utils sqlite3
-  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils fonts-liberation2 fonts-dejavu-core
-  libwayland-dev plasma-wayland-protocols wayland-protocols qt6-base-private-dev qt6-wayland dbus-daemon libglib2.0-bin
-  mutter xwayland sway swayidle kwin-wayland
+  fonts-liberation2 fonts-dejavu-core
+  libwayland-dev plasma-wayland-protocols wayland-protocols qt6-base-private-dev qt6-wayland
 )
+
+# A virtual X server with a window manager (run.sh with FENWO_XVFB=1, and the tests).
+virtual_packages=(
+  xvfb xauth openbox x11-utils
+)
+
+# Making the Debian package (cpack: dpkg-shlibdeps, file).
+package_packages=(
+  dpkg-dev file
+)
+
+# The tests' extras: X tools, buses, headless compositors, the validators of the installed
+# files, and the Debian package tools.
+test_packages=(
+  xdotool xclip trayer dbus dbus-daemon libglib2.0-bin
+  desktop-file-utils sqlite3
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  mutter xwayland sway swayidle kwin-wayland
+  appstream mandoc man-db librsvg2-bin
+)
+
+packages=()
+case "${1:-test}" in
+  run)
+    packages=("${run_packages[@]}")
+    [ "${2:-}" = virtual ] && packages+=("${virtual_packages[@]}")
+    ;;
+  package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+  test)
+    packages=("${run_packages[@]}" "${virtual_packages[@]}" "${package_packages[@]}"
+      "${test_packages[@]}")
+    ;;
+  *)
+    echo "usage: $0 run [virtual] | package | test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,25 +2,30 @@
 # Sets up the machine, builds, and starts Fenwo Paint. Arguments go to the program
 # (for example /DEFAULT or /DIAG).
 #
-# Fenwo Paint moves the real pointer of an X11 desktop (XWayland works too), so it needs
-# a desktop session. Without DISPLAY it stops with a message, unless FENWO_XVFB=1 is set:
-# then it starts a virtual X server with a window manager and runs there (useful for a
-# look with screenshots, e.g. `xwd -root -display :77`).
+# Fenwo Paint moves the real pointer of a desktop session, X11 or Wayland. Without one
+# (neither DISPLAY nor WAYLAND_DISPLAY) it stops with a message, unless FENWO_XVFB=1 is
+# set: then it starts a virtual X server with a window manager and runs there (useful for
+# a look with screenshots, e.g. `xwd -root -display :77`).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 # Say at once when there is nowhere to show the window, before installing and building.
 virtual=0
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   if [ "${FENWO_XVFB:-0}" != "1" ]; then
-    echo "Fenwo Paint needs a desktop session (X11 or XWayland): DISPLAY is not set." >&2
+    echo "Fenwo Paint needs a desktop session (X11 or Wayland): neither DISPLAY nor" \
+      "WAYLAND_DISPLAY is set." >&2
     echo "Run it from your desktop, or set FENWO_XVFB=1 to run it on a virtual X server." >&2
     exit 1
   fi
   virtual=1
 fi
 
-"$here/scripts/install-deps.sh"
+if [ "$virtual" = 1 ]; then
+  "$here/scripts/install-deps.sh" run virtual
+else
+  "$here/scripts/install-deps.sh" run
+fi
 "$here/scripts/build.sh" -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF
 exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
 
@@ -31,16 +36,27 @@ wm_ready() {
 
 if [ "$virtual" = 1 ]; then
   export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
+  runtime=""
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    # One per virtual server: an instance there is not the one of another session.
-    export XDG_RUNTIME_DIR=/tmp/fenwo-runtime-$(id -u)-${DISPLAY#:}
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # One of its own (owner-only, a fresh name) for the virtual server: an instance there
+    # is not the one of another session. Removed when the virtual server ends.
+    runtime=$(mktemp -d /tmp/fenwo-runtime-XXXXXXXX)
+    export XDG_RUNTIME_DIR=$runtime
   fi
   wm_pid=""
+  xvfb_pid=""
+  # Each step whatever the one before did (set -e would stop at a window manager that
+  # has already gone and leave the server running).
+  end_virtual() {
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    if [ -n "$runtime" ]; then rm -rf -- "$runtime"; fi
+  }
+  trap end_virtual EXIT
   Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
-  trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$xvfb_pid" 2>/dev/null || break
     xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
@@ -53,7 +69,11 @@ if [ "$virtual" = 1 ]; then
   openbox >/dev/null 2>&1 &
   wm_pid=$!
   # A window mapped before the window manager manages windows may never be shown.
-  for _ in $(seq 100); do wm_ready && break; sleep 0.1; done
+  for _ in $(seq 300); do
+    wm_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   if ! wm_ready; then
     echo "The window manager did not start on $DISPLAY." >&2
     exit 1

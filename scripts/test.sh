@@ -4,7 +4,7 @@
 # a window manager, which this script starts and stops.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" test
 build=${FENWO_BUILD_DIR:-$here/build}
 FENWO_BUILD_DIR=$build "$here/scripts/build.sh" -DFENWO_WERROR=ON -DFENWO_BUILD_TESTS=ON
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <cmath>
 
 QPixmap MarkerPicture(TMarkerKind aKind, const QSize &aSize, qreal aPixelRatio) {
   QPixmap pm(aSize * aPixelRatio);
@@ -86,37 +87,49 @@ QPixmap RandomColorPicture(bool aEnabled, qreal aRatio) {
   return pm;
 }
 
-QIcon ProgramIcon(bool aRunning) {
-  QIcon icon;
-  for (const int side : {16, 22, 24, 32, 48, 64}) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / 64.0, side / 64.0);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 3));
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(4, 4, 56, 56), 8, 8);
-    QLinearGradient gradient(10, 0, 54, 0);
-    gradient.setColorAt(0, QColor(0xE0, 0x20, 0x20));
-    gradient.setColorAt(0.5, QColor(0x20, 0xA0, 0x20));
-    gradient.setColorAt(1, QColor(0x20, 0x40, 0xE0));
-    p.setPen(QPen(QBrush(gradient), 7, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath stroke(QPointF(12, 40));
-    stroke.cubicTo(QPointF(22, 8), QPointF(34, 56), QPointF(52, 20));
-    p.drawPath(stroke);
-    if (aRunning) {
-      p.setPen(QPen(Qt::white, 3));
-      p.setBrush(QColor(0x10, 0x90, 0x30));
-      p.drawEllipse(QRectF(30, 30, 32, 32));
-      p.setPen(Qt::NoPen);
-      p.setBrush(Qt::white);
-      p.drawPolygon(QPolygonF({QPointF(41, 37), QPointF(41, 55), QPointF(55, 46)}));
-    }
-    p.end();
-    icon.addPixmap(pixmap);
+QImage ProgramIconImage(int aSide, bool aRunning) {
+  QImage image(aSide, aSide, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  // Drawn on a 64-unit square. At small sizes the lines keep at least a device pixel
+  // (the sheet's edge) and two and a half (the stroke), and the edge sits on whole
+  // pixels, so that the picture stays readable at 16 pixels.
+  const qreal unit = 64.0 / aSide; // one device pixel in design units
+  const qreal edge = aSide < 64 ? qMax<qreal>(1.0, std::round(3.0 / unit)) * unit : 3.0;
+  qreal inset = 4.0;
+  if (aSide < 64) {
+    const qreal devEdge = edge / unit;
+    inset = (std::round(4.0 / unit - devEdge / 2.0) + devEdge / 2.0) * unit;
   }
-  return icon;
+  p.scale(1.0 / unit, 1.0 / unit);
+  p.setPen(QPen(QColor(0x40, 0x40, 0x40), edge));
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(inset, inset, 64.0 - 2.0 * inset, 64.0 - 2.0 * inset), 8, 8);
+  QLinearGradient gradient(10, 0, 54, 0);
+  gradient.setColorAt(0, QColor(0xE0, 0x20, 0x20));
+  gradient.setColorAt(0.5, QColor(0x20, 0xA0, 0x20));
+  gradient.setColorAt(1, QColor(0x20, 0x40, 0xE0));
+  p.setPen(QPen(QBrush(gradient), qMax<qreal>(7.0, 2.5 * unit), Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath stroke(QPointF(12, 40));
+  stroke.cubicTo(QPointF(22, 8), QPointF(34, 56), QPointF(52, 20));
+  p.drawPath(stroke);
+  if (aRunning) {
+    p.setPen(QPen(Qt::white, qMax<qreal>(3.0, unit)));
+    p.setBrush(QColor(0x10, 0x90, 0x30));
+    p.drawEllipse(QRectF(30, 30, 32, 32));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(41, 37), QPointF(41, 55), QPointF(55, 46)}));
+  }
+  p.end();
+  return image;
 }
 
+QIcon ProgramIcon(bool aRunning) {
+  QIcon icon;
+  for (const int side : {16, 22, 24, 32, 48, 64})
+    icon.addPixmap(QPixmap::fromImage(ProgramIconImage(side, aRunning)));
+  return icon;
+}

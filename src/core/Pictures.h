@@ -3,6 +3,7 @@
 // of the panels, the random-colour button and the program's icon.
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 enum class TMarkerKind {
@@ -19,3 +20,6 @@ QPixmap MarkerPicture(TMarkerKind aKind, const QSize &aSize, qreal aPixelRatio =
 QPixmap RandomColorPicture(bool aEnabled, qreal aRatio);
 // A sheet with a coloured stroke; while running, a green "play" badge in its corner.
 QIcon ProgramIcon(bool aRunning);
+// The same picture as one image of aSide pixels (no application object needed): the
+// installed icon files are made of it.
+QImage ProgramIconImage(int aSide, bool aRunning = false);

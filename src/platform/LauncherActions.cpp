@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
+#include <cstdio>
 
 namespace {
 
@@ -38,6 +39,9 @@ QString EscapeStringValue(const QString &aText) {
 // KWin offers its fake-input protocol only to a program whose entry (found by the
 // absolute path in Exec) asks for it: the Wayland pointer back end of Plasma needs it.
 constexpr char kKWinInterfacesLine[] = "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
+
+// The key that marks an entry as written by this program.
+constexpr char kActionsCategoryKey[] = "X-FenwoPaint-ActionsCategory";
 
 } // namespace
 
@@ -96,10 +100,13 @@ std::optional<QString> LauncherEntryText(const QString &aExecutable,
   text += QLatin1String("Comment=Application for mouse moving and random painting.\n");
   text += QStringLiteral("Exec=%1\n").arg(*exec);
   text += QLatin1String("Terminal=false\n");
+  text += QStringLiteral("Icon=%1\n").arg(QLatin1String(kApplicationId));
   text += QLatin1String("Categories=Utility;\n");
+  text += QLatin1String("Keywords=mouse;pointer;mover;jiggler;activity;idle;awake;paint;\n");
+  text += QLatin1String("StartupWMClass=fenwopaint\n");
   text += QLatin1String(kKWinInterfacesLine);
-  text += QStringLiteral("X-FenwoPaint-ActionsCategory=%1\n")
-              .arg(QLatin1String(kLauncherActionsCategory));
+  text += QStringLiteral("%1=%2\n")
+              .arg(QLatin1String(kActionsCategoryKey), QLatin1String(kLauncherActionsCategory));
   if (!actionIds.isEmpty())
     text += QStringLiteral("Actions=%1;\n").arg(actionIds.join(QLatin1Char(';')));
   text += actions;
@@ -142,7 +149,36 @@ bool PublishLauncherEntry(QString *aPath, QString *aError) {
   return WriteLauncherEntry(*aPath, QCoreApplication::applicationFilePath(), monitors, aError);
 }
 
+QString FormerLauncherEntryPath() {
+  return LauncherEntryPath(QString::fromLatin1(kFormerDesktopFileName));
+}
+
+bool RemoveFormerLauncherEntry(QString *aError) {
+  QFile former(FormerLauncherEntryPath());
+  if (!former.exists())
+    return true;
+  if (!former.open(QIODevice::ReadOnly)) {
+    if (aError)
+      *aError = former.errorString();
+    return false;
+  }
+  const bool ours = former.readAll().contains('\n' + QByteArray(kActionsCategoryKey) + '=');
+  former.close();
+  if (!ours)
+    return true;
+  if (!former.remove()) {
+    if (aError)
+      *aError = former.errorString();
+    return false;
+  }
+  return true;
+}
+
 bool PublishLauncherEntryBeforeDisplay(QString *aPath, QString *aError) {
+  QString formerError;
+  if (!RemoveFormerLauncherEntry(&formerError))
+    std::fprintf(stderr, "former launcher entry not removed: %s %s\n",
+                 qPrintable(FormerLauncherEntryPath()), qPrintable(formerError));
   *aPath = LauncherEntryPath(QString::fromLatin1(kDesktopFileName));
   // What QCoreApplication::applicationFilePath() reads, and the path KWin matches Exec with.
   const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();

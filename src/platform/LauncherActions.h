@@ -4,14 +4,16 @@
 // program with "/MonitorNum=NN", one per monitor, so that the desktop's launcher offers
 // "show the running window maximised on this monitor".
 
+#include "AppId.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <optional>
 
 // The desktop file name the windows announce (QGuiApplication::setDesktopFileName) and
-// the base name of the entry.
-inline constexpr char kDesktopFileName[] = "fenwopaint";
+// the base name of the entry: the application ID, as for the installed entry.
+inline constexpr const char *kDesktopFileName = kApplicationId;
 
 // The title of the group of monitor actions. Desktop entries have no place for it in the
 // launcher's menu, so it is kept in the entry under an X- key.
@@ -37,9 +39,18 @@ bool WriteLauncherEntry(const QString &aPath, const QString &aExecutable,
 // False, with the reason in aError, when it could not be written.
 bool PublishLauncherEntry(QString *aPath, QString *aError);
 
+// The entry an earlier version wrote under its former name
+// ($XDG_DATA_HOME/applications/fenwopaint.desktop).
+QString FormerLauncherEntryPath();
+
+// Removes the former entry when this program wrote it (it carries the program's own key);
+// a file of that name that the user made is left alone. True when none is left of ours.
+bool RemoveFormerLauncherEntry(QString *aError = nullptr);
+
 // Writes the entry before the program connects to the display, without monitor actions
 // (no screens are known yet): KWin decides from the entry, when a program connects,
 // whether to offer it the fake-input protocol the Plasma pointer back end needs. An
 // entry that already names this executable with that line is left as it is, monitor
-// actions and all. Needs no application object. The path written (or kept) is aPath.
+// actions and all. The entry of the former name goes first. Needs no application object.
+// The path written (or kept) is aPath.
 bool PublishLauncherEntryBeforeDisplay(QString *aPath, QString *aError);

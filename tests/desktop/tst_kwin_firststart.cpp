@@ -12,7 +12,7 @@ class TestKWinFirstStart : public QObject {
 
   QString EntryPath() const {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/applications/fenwopaint.desktop");
+           QStringLiteral("/applications/" FENWO_APP_ID ".desktop");
   }
 
 private slots:

@@ -1,5 +1,6 @@
 // Two real processes of the program on one X server: the first holds the instance and
 // listens; later starts either run as instances of their own or hand a monitor over.
+#include "AppId.h"
 #include "HandOffClient.h"
 #include "HandOffRecord.h"
 #include "HandOffServer.h"
@@ -54,7 +55,9 @@ class TestInstances : public QObject {
     return Runtime() + "/TavlekC816DF43-1F18-46F1-B5B7-7D5CCD1F7381.sock";
   }
   QString LockPath() const { return Runtime() + "/TavlekC816DF43-1F18-46F1-B5B7-7D5CCD1F7381.lock"; }
-  QString EntryPath() const { return fRoot->filePath("data/applications/fenwopaint.desktop"); }
+  QString EntryPath() const {
+    return fRoot->filePath(QStringLiteral("data/applications/%1.desktop").arg(kApplicationId));
+  }
 
   // Starts the program with its own user folders inside this test's folder.
   QProcess *Start(QStringList aArgs) {

@@ -1,6 +1,7 @@
 // The hand-off on a desktop of two monitors: Xorg with the dummy video driver, two
 // outputs side by side (1280x1024 at 0,0 and 1024x768 at 1280,0), openbox, and two real
 // processes of the program. Skipped where such a server cannot be started.
+#include "AppId.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -240,7 +241,8 @@ private slots:
     const QString window = Windows(first->processId()).at(0);
 
     // The launcher entry lists both monitors in the order of the screen list.
-    QFile entry(fRoot.filePath("data/applications/fenwopaint.desktop"));
+    QFile entry(
+        fRoot.filePath(QStringLiteral("data/applications/%1.desktop").arg(kApplicationId)));
     QVERIFY(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     QVERIFY2(text.contains("Name=Monitor 1 (1280x1024)\nExec=" FENWO_EXE " /MonitorNum=00\n"),

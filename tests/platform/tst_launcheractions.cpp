@@ -3,7 +3,9 @@
 #include "LauncherActions.h"
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -108,6 +110,7 @@ private slots:
     QCOMPARE(ExecArguments(Value(text, "Desktop Entry", "Exec")), QStringList({exe}));
     QCOMPARE(Value(text, "Desktop Entry", "X-KDE-Wayland-Interfaces"),
              QString("org_kde_kwin_fake_input"));
+    QCOMPARE(Value(text, "Desktop Entry", "Icon"), QString(kApplicationId));
   }
 
   void awkwardExecutablePaths_data() {
@@ -176,7 +179,8 @@ private slots:
   // Rewriting replaces the old entry whole.
   void rewriteReplacesTheEntry() {
     const QString path = LauncherEntryPath(kDesktopFileName);
-    QCOMPARE(path, qEnvironmentVariable("XDG_DATA_HOME") + "/applications/fenwopaint.desktop");
+    QCOMPARE(path, qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" +
+                       QLatin1String(kApplicationId) + ".desktop");
     QVERIFY(WriteLauncherEntry(path, "/usr/bin/fenwopaint", {QSize(800, 600), QSize(640, 480)}));
     QVERIFY(WriteLauncherEntry(path, "/usr/bin/fenwopaint", {QSize(1024, 768)}));
     QFile f(path);
@@ -222,6 +226,43 @@ private slots:
     bool valid = false;
     const QString report = Validate(path, valid);
     QVERIFY2(valid, qPrintable(report));
+  }
+
+  // At start the entry an earlier version wrote under the former name goes, so that the
+  // program is not shown twice; a file of that name the user made stays.
+  void formerEntry_data() {
+    QTest::addColumn<QByteArray>("former"); // empty: none there
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("none") << QByteArray() << true;
+    QTest::newRow("written by an earlier version")
+        << QByteArray("[Desktop Entry]\nType=Application\nName=Fenwo Paint\nExec=/opt/old/fenwopaint\n"
+                      "X-FenwoPaint-ActionsCategory=Maximize App on:\nActions=Monitor00;\n\n"
+                      "[Desktop Action Monitor00]\nName=Monitor 1 (800x600)\n"
+                      "Exec=/opt/old/fenwopaint /MonitorNum=00\n")
+        << true;
+    QTest::newRow("the user's own")
+        << QByteArray("[Desktop Entry]\nType=Application\nName=My Fenwo\nExec=fenwopaint /DEFAULT\n")
+        << false;
+  }
+
+  void formerEntry() {
+    QFETCH(QByteArray, former);
+    QFETCH(bool, removed);
+    const QString formerPath = FormerLauncherEntryPath();
+    QCOMPARE(formerPath, qEnvironmentVariable("XDG_DATA_HOME") + "/applications/fenwopaint.desktop");
+    QVERIFY(formerPath != LauncherEntryPath(kDesktopFileName));
+    QFile::remove(formerPath);
+    if (!former.isEmpty()) {
+      QVERIFY(QDir().mkpath(QFileInfo(formerPath).absolutePath()));
+      QFile f(formerPath);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(former);
+    }
+    QString written;
+    QString error;
+    QVERIFY2(PublishLauncherEntryBeforeDisplay(&written, &error), qPrintable(error));
+    QCOMPARE(QFile::exists(formerPath), !removed && !former.isEmpty());
+    QVERIFY(QFile::exists(written));
   }
 };
 

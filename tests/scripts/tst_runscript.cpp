@@ -52,14 +52,19 @@ private slots:
     QVERIFY(root.mkpath("repo/scripts") && root.mkpath("build/src/app") && root.mkpath("marks"));
     QVERIFY(QFile::copy(FENWO_SOURCE_DIR "/scripts/run.sh", fRoot.filePath("repo/scripts/run.sh")));
     const QByteArray marks = QFile::encodeName(Marks());
+    // The install step notes which lists it was asked for.
     QVERIFY(WriteScript(fRoot.filePath("repo/scripts/install-deps.sh"),
-                        "#!/bin/sh\ntouch '" + marks + "/installed'\n"));
+                        "#!/bin/sh\necho \"$@\" > '" + marks + "/installed'\n"));
     QVERIFY(WriteScript(fRoot.filePath("repo/scripts/build.sh"),
                         "#!/bin/sh\ntouch '" + marks + "/built'\n"));
-    // The program: what the window manager has announced on the root window when it starts.
+    // The program: what the window manager has announced on the root window when it
+    // starts, its arguments and its runtime folder.
     QVERIFY(WriteScript(fRoot.filePath("build/src/app/fenwopaint"),
-                        "#!/bin/sh\nxprop -root _NET_SUPPORTING_WM_CHECK > '" + marks +
-                            "/wm-at-start' 2>&1\necho \"$@\" > '" + marks + "/args'\n"));
+                        "#!/bin/sh\n[ -n \"$DISPLAY\" ] && xprop -root _NET_SUPPORTING_WM_CHECK > '" +
+                            marks + "/wm-at-start' 2>&1\necho \"$@\" > '" + marks +
+                            "/args'\necho \"$XDG_RUNTIME_DIR\" > '" + marks +
+                            "/runtime'\n[ -d \"$XDG_RUNTIME_DIR\" ] && touch '" + marks +
+                            "/runtime-there'\nexit 0\n"));
   }
 
   void init() {
@@ -68,16 +73,23 @@ private slots:
   }
 
   void runs_data() {
-    QTest::addColumn<bool>("virtualServer");
-    QTest::newRow("no display") << false;
-    QTest::newRow("virtual X server") << true;
+    QTest::addColumn<QString>("session"); // "none", "virtual" (FENWO_XVFB=1) or "wayland"
+    QTest::addColumn<bool>("runtimeGiven"); // XDG_RUNTIME_DIR set by the caller
+    QTest::newRow("no display") << "none" << true;
+    QTest::newRow("virtual X server") << "virtual" << true;
+    QTest::newRow("virtual X server, own runtime folder") << "virtual" << false;
+    QTest::newRow("Wayland session without DISPLAY") << "wayland" << true;
   }
 
-  // Without a display the script says so before it installs or builds anything; with
-  // FENWO_XVFB=1 it starts the program only once the window manager is up, for the
-  // window would otherwise never be shown.
+  // Without a desktop session the script says so before it installs or builds anything;
+  // a Wayland session is one. With FENWO_XVFB=1 it starts the program only once the
+  // window manager is up, for the window would otherwise never be shown, and a runtime
+  // folder it made for the virtual server is gone when it ends. It installs what running
+  // needs, not the tests' list.
   void runs() {
-    QFETCH(bool, virtualServer);
+    QFETCH(QString, session);
+    QFETCH(bool, runtimeGiven);
+    const bool virtualServer = session == "virtual";
     if (virtualServer) {
       for (const char *tool : {"Xvfb", "openbox", "xprop", "xdpyinfo"})
         if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -85,33 +97,131 @@ private slots:
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
     env.remove("FENWO_XVFB");
+    env.remove("XDG_RUNTIME_DIR");
     env.insert("FENWO_BUILD_DIR", fRoot.filePath("build"));
-    env.insert("XDG_RUNTIME_DIR", fRoot.filePath("marks"));
+    if (runtimeGiven)
+      env.insert("XDG_RUNTIME_DIR", fRoot.filePath("marks"));
     if (virtualServer) {
       env.insert("FENWO_XVFB", "1");
       env.insert("FENWO_XVFB_DISPLAY", QString::number(FreeDisplay()));
     }
+    if (session == "wayland")
+      env.insert("WAYLAND_DISPLAY", "wayland-0");
     QProcess run;
     run.setProcessEnvironment(env);
     run.start("bash", {fRoot.filePath("repo/scripts/run.sh"), "/DEFAULT"});
     QVERIFY(run.waitForFinished(120000));
     const QString err = QString::fromLocal8Bit(run.readAllStandardError());
     const QDir marks(Marks());
-    if (!virtualServer) {
+    if (session == "none") {
       QCOMPARE(run.exitCode(), 1);
-      QVERIFY2(err.contains("DISPLAY is not set"), qPrintable(err));
+      QVERIFY2(err.contains("neither DISPLAY nor WAYLAND_DISPLAY is set"), qPrintable(err));
       QVERIFY(!marks.exists("installed"));
       QVERIFY(!marks.exists("built"));
       QVERIFY(!marks.exists("args"));
       return;
     }
     QVERIFY2(run.exitCode() == 0, qPrintable(err));
-    QVERIFY(marks.exists("installed"));
+    QCOMPARE(ReadAll(marks.filePath("installed")),
+             virtualServer ? QString("run virtual") : QString("run"));
     QVERIFY(marks.exists("built"));
     QCOMPARE(ReadAll(marks.filePath("args")), QString("/DEFAULT"));
-    const QString wm = ReadAll(marks.filePath("wm-at-start"));
-    QVERIFY2(wm.contains("window id # 0x"), qPrintable(wm));
+    QVERIFY(marks.exists("runtime-there"));
+    const QString runtime = ReadAll(marks.filePath("runtime"));
+    if (runtimeGiven) {
+      QCOMPARE(runtime, Marks());
+    } else {
+      QVERIFY(!runtime.isEmpty());
+      QVERIFY2(!QFileInfo::exists(runtime), qPrintable(runtime));
+    }
+    if (virtualServer) {
+      const QString wm = ReadAll(marks.filePath("wm-at-start"));
+      QVERIFY2(wm.contains("window id # 0x"), qPrintable(wm));
+    } else {
+      QVERIFY(!marks.exists("wm-at-start"));
+    }
+  }
+
+  // A window manager that cannot start: the script says so and leaves neither the
+  // virtual server nor its runtime folder behind.
+  void windowManagerFails() {
+    for (const char *tool : {"Xvfb", "xprop", "xdpyinfo"})
+      if (QStandardPaths::findExecutable(tool).isEmpty())
+        QSKIP("Xvfb and the X utilities are not installed");
+    QTemporaryDir tools;
+    QVERIFY(WriteScript(tools.filePath("openbox"), "#!/bin/sh\nexit 1\n"));
+    const QStringList runtimesBefore =
+        QDir("/tmp").entryList({"fenwo-runtime-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const int display = FreeDisplay();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("PATH", tools.path() + ":" + env.value("PATH"));
+    env.insert("FENWO_BUILD_DIR", fRoot.filePath("build"));
+    env.insert("FENWO_XVFB", "1");
+    env.insert("FENWO_XVFB_DISPLAY", QString::number(display));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start("bash", {fRoot.filePath("repo/scripts/run.sh")});
+    QVERIFY(run.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(err.contains("The window manager did not start"), qPrintable(err));
+    QVERIFY(!QDir(Marks()).exists("args"));
+    QVERIFY2(!QFileInfo::exists(QString("/tmp/.X%1-lock").arg(display)),
+             "the virtual X server is still running");
+    QCOMPARE(QDir("/tmp").entryList({"fenwo-runtime-*"}, QDir::Dirs | QDir::NoDotAndDotDot),
+             runtimesBefore);
+  }
+
+  // A clone that was moved, or is reached through another path, builds again where CMake
+  // alone would stop on the cache of the former path.
+  void cloneBuildsFromAnotherPath_data() {
+    QTest::addColumn<bool>("moved"); // else reached through a symbolic link
+    QTest::newRow("moved") << true;
+    QTest::newRow("through a link") << false;
+  }
+
+  void cloneBuildsFromAnotherPath() {
+    QFETCH(bool, moved);
+    if (QStandardPaths::findExecutable("cmake").isEmpty())
+      QSKIP("cmake is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("first/scripts"));
+    QVERIFY(QFile::copy(FENWO_SOURCE_DIR "/scripts/build.sh", dir.filePath("first/scripts/build.sh")));
+    QFile project(dir.filePath("first/CMakeLists.txt"));
+    QVERIFY(project.open(QIODevice::WriteOnly));
+    project.write("cmake_minimum_required(VERSION 3.25)\nproject(Moved NONE)\n"
+                  "add_custom_target(mark ALL COMMAND ${CMAKE_COMMAND} -E touch built)\n");
+    project.close();
+
+    auto build = [&](const QString &aClone, QString *aErr) {
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.remove("FENWO_BUILD_DIR");
+      p.setProcessEnvironment(env);
+      p.start("bash", {aClone + "/scripts/build.sh"});
+      const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
+                      p.exitCode() == 0;
+      *aErr = QString::fromLocal8Bit(p.readAllStandardError());
+      return ok;
+    };
+    QString err;
+    QVERIFY2(build(dir.filePath("first"), &err), qPrintable(err));
+    QVERIFY(QFile::remove(dir.filePath("first/build/built")));
+
+    const QString second = dir.filePath("second");
+    if (moved)
+      QVERIFY(QDir(dir.path()).rename("first", "second"));
+    else
+      QVERIFY(QFile::link(dir.filePath("first"), second));
+    QVERIFY2(build(second, &err), qPrintable(err));
+    QVERIFY2(QFileInfo::exists(second + "/build/built"), qPrintable(err));
+    QVERIFY2(!err.contains("CMake Error"), qPrintable(err));
   }
 };
 
