@@ -66,7 +66,7 @@ private slots:
     QString error;
     QVERIFY2(WriteAutostartEntry(exe, &error), qPrintable(error));
     const QString path = AutostartEntryPath();
-    QCOMPARE(path, qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/fenwopaint.desktop"));
+    QCOMPARE(path, qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/example.fenwo_paint.FenwoPaint.desktop"));
     bool ok = false;
     const QString report = Validate(path, ok);
     QVERIFY2(ok && report.trimmed().isEmpty(), qPrintable(report));
