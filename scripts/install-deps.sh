@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
+  qt6-charts-dev libqt6opengl6-dev
   libx11-dev libxtst-dev libxss-dev
   xvfb xauth openbox x11-utils xdotool xclip trayer dbus
   desktop-file-utils sqlite3

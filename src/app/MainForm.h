@@ -25,6 +25,7 @@ class QPushButton;
 class TCanvas;
 class TGraphPanel;
 class TIdleInhibitor;
+class TJournalKeeper;
 class TImage;
 class TOptionPanel;
 class TRunMover;
@@ -39,6 +40,7 @@ struct TMainFormDeps {
   IClock *Clock = nullptr;                   // not owned
   std::unique_ptr<IPointerBackEnd> Pointer;  // owned
   std::unique_ptr<ISettingsStore> Settings;  // owned
+  QString JournalFolder;                     // where unsaved runs are journaled; empty: nowhere
 };
 
 class TMainFormTavlek : public QMainWindow {
@@ -67,6 +69,8 @@ public:
   bool MainDefault() const { return fMainDefault; }
   // Held during a run on a desktop that moves cannot reach; null until first needed.
   TIdleInhibitor *IdleInhibitor() const { return fIdleInhibitor; }
+  // The pending journal of unsaved runs; null when none was asked for.
+  TJournalKeeper *Journal() const { return fJournal; }
   void SetInfoForm(QWidget *aForm) { fInfoForm = aForm; } // made at start-up, never shown
 
   // Commands, as the menus and keys run them.
@@ -79,6 +83,7 @@ public:
   void mmiSaveImageClick();
   void mniExitClick();
   void mniSummaryClick();
+  void mniStatisticsClick();
   void CreateTestingData(int n);
   // Closes through the close query without asking: the unsaved records, the current
   // run's too, go to the log. For termination signals.
@@ -118,6 +123,7 @@ private:
   void WatchPointerBackEnd();
   void DesktopRunStarted();
   void PublishLauncherActions();
+  void JournalFollowList(); // the unsaved list changed
 
   QStringList fArgs;
   std::unique_ptr<IPrompt> fOwnPrompt;
@@ -136,6 +142,7 @@ private:
   TRunSession *fSession = nullptr;
   TTrayIcon *fTray = nullptr;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
+  TJournalKeeper *fJournal = nullptr;       // a child of this window
   QWidget *fInfoForm = nullptr;
   TSavePictDial fSavePictDial;
   TSumArr fTestRecords; // made by Ctrl+T, never stored by a close on a signal

@@ -9,8 +9,10 @@
 #include "StructUnit.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QSqlDatabase;
 class QSqlRecord;
@@ -51,6 +53,22 @@ public:
   bool Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom, const QDateTime &aDateTO,
                    bool aSummary);
 
+  // Many records at once (DBModBatch.cpp): the records at the positions aWhich (in list
+  // order) of aRecords are inserted, or deleted by their DBId, in a few large
+  // transactions through one prepared statement. Answers the positions really written,
+  // in order. A record refused alone (a constraint, a trigger) is left out and the rest
+  // go on; when the database refuses writes as a whole (locked, full), what is not yet
+  // committed is left out and the batch ends there, LastError saying why. aProgress is
+  // told now and then how many of aWhich are done.
+  using TBatchProgress = std::function<void(qsizetype aDone, qsizetype aTotal)>;
+  QList<int> Insert_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                   const TBatchProgress &aProgress = {});
+  QList<int> Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                   const TBatchProgress &aProgress = {});
+  // The runs that overlap the days aFrom to aTo (whole local days, both included), read
+  // for the statistics (DBModBatch.cpp). False when the read did not run to its end.
+  bool Load_Overlapping(TSumArr &aSumArr, const QDate &aFrom, const QDate &aTo);
+
   // Where the file lies: the data folder, then the database name less its last three
   // characters as a folder, then the database name. Empty when there is no data folder.
   QString FolderPath() const;
@@ -67,6 +85,8 @@ private:
   QString fLastError;
   bool fWritesRefused = false;
   void NoteWriteFailure(const class QSqlError &aError);
+  QList<int> RunBatch(bool aInsert, const TSumArr &aRecords, const QList<int> &aWhich,
+                      const TBatchProgress &aProgress);
   QString fConnectionName;
 };
 
@@ -95,4 +115,5 @@ TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem);
 // database refuses (locked by another program, disk full) ends the store: the records
 // from there on stay, after one wait for the lock rather than one per record, and
 // aReason says why.
-bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason = nullptr);
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason = nullptr,
+                       const TDatMod::TBatchProgress &aProgress = {});
