@@ -58,9 +58,12 @@ bool TJournalKeeper::Ensure() {
   if (fJournal)
     return true;
   fLock = std::make_unique<TInstanceLock>(LockPathOf(fOwnPath));
-  if (!QDir().mkpath(fFolder) || fLock->TryAcquire() != TInstanceLock::TResult::Acquired) {
-    fJournal = std::make_unique<TPendingJournal>(fOwnPath);
-    Failed();
+  if (!QDir().mkpath(fFolder)) {
+    Failed(QStringLiteral("the folder cannot be made"));
+    return false;
+  }
+  if (fLock->TryAcquire() != TInstanceLock::TResult::Acquired) {
+    Failed(QStringLiteral("its lock file cannot be made"));
     return false;
   }
   fJournal = std::make_unique<TPendingJournal>(fOwnPath);
@@ -71,13 +74,14 @@ bool TJournalKeeper::Ensure() {
   return true;
 }
 
-void TJournalKeeper::Failed() {
+void TJournalKeeper::Failed(const QString &aReason) {
   if (fBroken)
     return;
   fBroken = true;
-  const QString reason = fJournal && !fJournal->Error().isEmpty()
-                             ? fJournal->Error()
-                             : QStringLiteral("the folder cannot be written");
+  QString reason = aReason;
+  if (reason.isEmpty())
+    reason = fJournal && !fJournal->Error().isEmpty() ? fJournal->Error()
+                                                      : QStringLiteral("it cannot be written");
   // What it holds may no longer match the list: it must not come back at the next start.
   if (fJournal)
     fJournal->CloseAndRemove();

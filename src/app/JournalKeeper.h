@@ -59,7 +59,7 @@ public:
 
 private:
   bool Ensure();
-  void Failed();
+  void Failed(const QString &aReason = {});
   void RunStarted();
   void Ticked();
   void RunStopped();

@@ -10,6 +10,7 @@
 #include "RunSession.h"
 #include "ScriptedPrompt.h"
 #include "SumForm.h"
+#include "SumTableModel.h"
 #include "TestEnv.h"
 
 #include <QAction>
