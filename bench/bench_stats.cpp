@@ -7,7 +7,7 @@
 #include "Clock.h"
 #include "DBMod.h"
 #include "DayStats.h"
-#include "ScriptedPrompt.h"
+#include "Prompt.h"
 #include "Statistics.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
       return 1;
     }
   }
-  TScriptedPrompt prompt;
+  QtPrompt prompt; // asked nothing here
   const QDate from(today.year(), 1, 1);
 
   QElapsedTimer all;
@@ -74,14 +74,15 @@ int main(int argc, char **argv) {
   const double loadMs = Ms(step);
 
   // The parts of the window's question, timed one by one ("This year").
-  TSumArr read;
+  TDayStats wholeDays;
+  QVector<TWallRun> read;
   {
     TDatMod mod(QStringLiteral("FenwoPaint.db"));
     mod.TavlekDB_Ready(false);
-    mod.Load_Overlapping(read, from, today);
+    mod.Load_DayRuns(from, today, wholeDays, read);
   }
   const double readMs = Ms(step);
-  const TDayStats days = AggregateDays(read, from, today);
+  const TDayStats days = AggregateWallRuns(read, from, today, wholeDays);
   const double sumMs = Ms(step);
 
   // The whole of it as the window does it: a year of days for the chart.
@@ -116,10 +117,12 @@ int main(int argc, char **argv) {
   qint64 seconds = 0;
   for (const TDayStat &d : days)
     seconds += d.Seconds;
-  std::printf("runs in the log: %d over a year; read for this year: %lld; days: %lld\n", kRecords,
+  std::printf("runs in the log: %d over a year; summed by the log into %lld days, %lld runs "
+              "across midnight read one by one; days of this year: %lld\n",
+              kRecords, static_cast<long long>(wholeDays.size()),
               static_cast<long long>(read.size()), static_cast<long long>(days.size()));
   std::printf("  %-46s %8.1f ms\n", "load the module (first time only)", loadMs);
-  std::printf("  %-46s %8.1f ms\n", "read the year's runs from the log", readMs);
+  std::printf("  %-46s %8.1f ms\n", "read the year from the log", readMs);
   std::printf("  %-46s %8.1f ms\n", "sum them per day", sumMs);
   std::printf("  %-46s %8.1f ms\n", "window made, read, summed, chart painted", windowMs);
   std::printf("  %-46s %8.1f ms\n", "command to chart shown (module loaded)", shownMs);

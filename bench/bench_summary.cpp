@@ -6,7 +6,6 @@
 
 #include "Clock.h"
 #include "Prompt.h"
-#include "ScriptedPrompt.h"
 #include "SumForm.h"
 #include "SumTableModel.h"
 
@@ -27,6 +26,22 @@
 namespace {
 
 constexpr int kRecords = 100'000;
+
+// Answers every question with Yes (or OK) at once, and keeps the last text it was shown.
+class TAnswerYes final : public IPrompt {
+public:
+  QString LastText;
+  QMessageBox::StandardButton MessageBox(QWidget *, const QString &, const QString &aText,
+                                         TMsgIcon, QMessageBox::StandardButtons aButtons) override {
+    LastText = aText;
+    return aButtons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+  }
+  bool InputQuery(QWidget *, const QString &, const QString &, QString &) override { return false; }
+  bool ChooseColor(QWidget *, const QColor &, QColor &) override { return false; }
+  bool SaveFileName(QWidget *, const QString &, const QString &, QString &, int &) override {
+    return false;
+  }
+};
 
 // Resident memory of the process in kB.
 long ResidentKb() {
@@ -109,7 +124,7 @@ int main(int argc, char **argv) {
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   QApplication app(argc, argv);
-  TScriptedPrompt prompt; // "Continue?" and the result of the move are answered at once
+  TAnswerYes prompt; // "Continue?" and the result of the move are answered at once
   TSummaryForm form(prompt, SystemClock());
   form.show();
   for (int i = 0; i < 5; ++i)
@@ -163,7 +178,6 @@ int main(int argc, char **argv) {
   const TFigure modelCopyMs = Take(timer);
 
   // Every row to the log: the question and the result box are answered by the script.
-  prompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
   ResetPeak();
   const long rssBeforeMove = ResidentKb();
   timer.restart();
@@ -172,7 +186,7 @@ int main(int argc, char **argv) {
   const long rssMoved = ResidentKb();
   const long heapMoved = HeapKb();
   const long peakMove = PeakKb();
-  const QString moveAnswer = prompt.Calls.isEmpty() ? QString() : prompt.Calls.last().Text;
+  const QString moveAnswer = prompt.LastText;
 
   auto row = [](const char *aWhat, const TFigure &aFigure) {
     std::printf("  %-34s %8.1f %8.1f\n", aWhat, aFigure.Wall, aFigure.Cpu);

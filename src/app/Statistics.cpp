@@ -11,17 +11,23 @@
 #include <memory>
 
 TDayStats TLogStatsSource::Days(const QDate &aFrom, const QDate &aTo, QString &aError) {
-  TSumArr records;
+  TDayStats wholeDays;
+  QVector<TWallRun> runs;
   {
     TDatMod mod(kSummaryDbName);
     // The log is only read: a missing log is not made for it.
     if (QFileInfo::exists(mod.FilePath())) {
-      if (!mod.TavlekDB_Ready(false) || !mod.Load_Overlapping(records, aFrom, aTo))
+      if (!mod.TavlekDB_Ready(false) || !mod.Load_DayRuns(aFrom, aTo, wholeDays, runs)) {
         aError = QStringLiteral("Data Base connection error: ") + mod.DBNAme();
+        wholeDays.clear();
+        runs.clear();
+      }
     }
   }
-  records += fUnsaved;
-  return AggregateDays(records, aFrom, aTo);
+  // The unsaved records count with the log's.
+  const TDayStats unsaved = AggregateDays(fUnsaved, aFrom, aTo);
+  wholeDays += unsaved;
+  return AggregateWallRuns(runs, aFrom, aTo, wholeDays);
 }
 
 TMakeStatsWindow LoadStatsModule(QString &aError) {

@@ -6,6 +6,7 @@
 // and free it. Each module has a connection of its own, removed when the module is freed.
 // Every operation answers a Boolean and never throws; the module shows no messages.
 
+#include "DayStats.h"
 #include "StructUnit.h"
 
 #include <QDateTime>
@@ -65,9 +66,12 @@ public:
                                    const TBatchProgress &aProgress = {});
   QList<int> Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
                                    const TBatchProgress &aProgress = {});
-  // The runs that overlap the days aFrom to aTo (whole local days, both included), read
-  // for the statistics (DBModBatch.cpp). False when the read did not run to its end.
-  bool Load_Overlapping(TSumArr &aSumArr, const QDate &aFrom, const QDate &aTo);
+  // The runs of the days aFrom to aTo (whole local days, both included) for the
+  // statistics (DBModBatch.cpp): those that began and ended on one day of the period
+  // summed per day by the database, and those that cross midnight and touch the period
+  // one by one. False when the read did not run to its end.
+  bool Load_DayRuns(const QDate &aFrom, const QDate &aTo, TDayStats &aWholeDays,
+                    QVector<TWallRun> &aSpanning);
 
   // Where the file lies: the data folder, then the database name less its last three
   // characters as a folder, then the database name. Empty when there is no data folder.
@@ -102,6 +106,10 @@ QString LogDateTimeText(const QDateTime &aValue);
 // "T") and "hh:mm", ":ss" and a fraction of a second after "." or ",". Invalid when
 // the text is not of that form or names no real date or time.
 QDateTime LogDateTimeFromText(const QString &aText);
+
+// A stored date text as the wall clock's day and milliseconds; false when it cannot be
+// read (as LogDateTimeFromText).
+bool LogWallTimeFromText(const QString &aText, TWallTime &aTime);
 
 // What became of one result row of a load.
 enum class TLogRowRead { Loaded, Skipped, Unreadable };

@@ -142,27 +142,88 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
   return done;
 }
 
-bool TDatMod::Load_Overlapping(TSumArr &aSumArr, const QDate &aFrom, const QDate &aTo) {
+bool LogWallTimeFromText(const QString &aText, TWallTime &aTime) {
+  // The forms this program writes, read without a pattern: "yyyy-MM-dd" and
+  // "yyyy-MM-dd hh:mm:ss.zzz".
+  const auto digits = [&aText](qsizetype aAt, qsizetype aCount, int &aValue) {
+    aValue = 0;
+    for (qsizetype i = aAt; i < aAt + aCount; ++i) {
+      const char16_t c = aText[i].unicode();
+      if (c < u'0' || c > u'9')
+        return false;
+      aValue = aValue * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+  const qsizetype size = aText.size();
+  if ((size == 10 || size == 23) && digits(0, 4, year) && aText[4] == u'-' &&
+      digits(5, 2, month) && aText[7] == u'-' && digits(8, 2, day) &&
+      (size == 10 || (aText[10] == u' ' && digits(11, 2, hour) && aText[13] == u':' &&
+                      digits(14, 2, minute) && aText[16] == u':' && digits(17, 2, second) &&
+                      aText[19] == u'.' && digits(20, 3, ms)))) {
+    const QDate date(year, month, day);
+    if (date.isValid() && hour < 24 && minute < 60 && second < 60) {
+      aTime = {date, ((hour * 60 + minute) * 60 + second) * 1000 + ms};
+      return true;
+    }
+  }
+  const QDateTime value = LogDateTimeFromText(aText);
+  if (!value.isValid())
+    return false;
+  aTime = {value.date(), value.time().msecsSinceStartOfDay()};
+  return true;
+}
+
+bool TDatMod::Load_DayRuns(const QDate &aFrom, const QDate &aTo, TDayStats &aWholeDays,
+                           QVector<TWallRun> &aSpanning) {
   try {
     const QString fromText = DayText(aFrom);
     const QString toText = DayText(aTo.addDays(1));
     if (fromText.isEmpty() || toText.isEmpty() || !OpenConnection())
       return false;
+    aWholeDays.clear();
+    aSpanning.clear();
     QSqlQuery query(Connection());
     query.setForwardOnly(true);
-    // Stored date texts order as the moments they name.
-    if (!query.prepare(QStringLiteral("SELECT date_from, date_to, moves, duration, ID FROM "
-                                      "TAVLEKLOG WHERE date_to >= ? AND date_from < ?")))
+    // Stored date texts order as the moments they name, and their first ten characters
+    // are the day. A row without moves or duration is no run (as for the Summary).
+    if (!query.prepare(QStringLiteral(
+            "SELECT substr(date_from, 1, 10), SUM(duration), SUM(moves) FROM TAVLEKLOG "
+            "WHERE date_from >= ? AND date_from < ? AND substr(date_to, 1, 10) <= "
+            "substr(date_from, 1, 10) AND moves IS NOT NULL AND duration IS NOT NULL "
+            "GROUP BY 1")))
       return false;
     query.bindValue(0, fromText);
     query.bindValue(1, toText);
     if (!query.exec())
       return false;
-    aSumArr.clear();
     while (query.next()) {
-      TSumElem elem;
-      if (ReadLogRow(query.record(), false, elem) == TLogRowRead::Loaded)
-        aSumArr.append(elem);
+      TWallTime day;
+      if (!LogWallTimeFromText(query.value(0).toString(), day))
+        continue;
+      aWholeDays.append({day.Day, query.value(1).toLongLong(), query.value(2).toLongLong()});
+    }
+    if (query.lastError().isValid())
+      return false;
+    query.finish();
+    if (!query.prepare(QStringLiteral(
+            "SELECT date_from, date_to, moves, duration FROM TAVLEKLOG WHERE date_to >= ? "
+            "AND date_from < ? AND substr(date_to, 1, 10) > substr(date_from, 1, 10) "
+            "AND moves IS NOT NULL AND duration IS NOT NULL")))
+      return false;
+    query.bindValue(0, fromText);
+    query.bindValue(1, toText);
+    if (!query.exec())
+      return false;
+    while (query.next()) {
+      TWallRun run;
+      if (!LogWallTimeFromText(query.value(0).toString(), run.Start) ||
+          !LogWallTimeFromText(query.value(1).toString(), run.End))
+        continue;
+      run.Moves = query.value(2).toInt();
+      run.Duration = query.value(3).toInt();
+      aSpanning.append(run);
     }
     return !query.lastError().isValid();
   } catch (...) {

@@ -21,9 +21,27 @@ struct TDayStat {
 };
 using TDayStats = QVector<TDayStat>;
 
+// A moment as the local clock on the wall shows it: the day and the milliseconds since
+// its midnight. Runs are summed from these, so that a year of runs costs no time-zone
+// lookup per run (only runs that cross midnight need the clock's real length of a day).
+struct TWallTime {
+  QDate Day;
+  qint32 Ms = 0;
+};
+struct TWallRun {
+  TWallTime Start;
+  TWallTime End;
+  qint32 Moves = 0;
+  qint32 Duration = 0;
+};
+
 // One entry per day from aFrom to aTo (both included; none when aTo is before aFrom),
 // each with the share of aRecords that fell on it. What fell outside is left out.
 TDayStats AggregateDays(const TSumArr &aRecords, const QDate &aFrom, const QDate &aTo);
+// The same from wall-clock runs, plus aWholeDays: sums of runs that began and ended on
+// one day, already added up per day (days outside the period are left out).
+TDayStats AggregateWallRuns(const QVector<TWallRun> &aRuns, const QDate &aFrom, const QDate &aTo,
+                            const TDayStats &aWholeDays = {});
 
 struct TStatsTotals {
   qint64 Seconds = 0;

@@ -153,6 +153,37 @@ private slots:
     QVERIFY(raw.StoredMoves().isEmpty());
   }
 
+  // The statistics' read of the log gives the same days as summing the records
+  // themselves: runs within a day, across midnight, ending at midnight, partly and
+  // wholly outside the period, and a row without moves.
+  void dayRunsMatchTheRecords() {
+    const auto at = [](int aDay, int aHour, int aMinute = 0) {
+      return QDateTime(QDate(2024, 5, aDay), QTime(aHour, aMinute));
+    };
+    const auto run = [](const QDateTime &aStart, const QDateTime &aEnd, int aMoves) {
+      return TSumElem{aStart, aEnd, aMoves, static_cast<qint32>(aStart.secsTo(aEnd)), 0};
+    };
+    TSumArr records{run(at(10, 9), at(10, 10), 3),          run(at(10, 11), at(10, 11, 30), 2),
+                    run(at(10, 23), at(11, 1), 8),          run(at(11, 22), at(12, 0), 5),
+                    run(at(8, 22), at(9, 2), 4),            run(at(12, 23), at(13, 3), 4),
+                    run(at(1, 9), at(1, 10), 9),            run(at(20, 9), at(20, 10), 9)};
+    const TSumArr all = records;
+    QVERIFY(StoreRecordsInLog(kDbName, records));
+    TRaw(LogFile()).Exec(QStringLiteral("INSERT INTO TAVLEKLOG(date_from, date_to, moves, "
+                                        "duration) VALUES('2024-05-10 08:00:00.000', "
+                                        "'2024-05-10 08:10:00.000', NULL, 600)"));
+    TDatMod mod(kDbName);
+    QVERIFY(mod.TavlekDB_Ready(false));
+    TDayStats whole;
+    QVector<TWallRun> spanning;
+    QVERIFY(mod.Load_DayRuns(QDate(2024, 5, 9), QDate(2024, 5, 12), whole, spanning));
+    const TDayStats days = AggregateWallRuns(spanning, QDate(2024, 5, 9), QDate(2024, 5, 12), whole);
+    QCOMPARE(days, AggregateDays(all, QDate(2024, 5, 9), QDate(2024, 5, 12)));
+    QCOMPARE(days[1].Seconds, 3600 + 1800 + 3600); // 10 May
+    QCOMPARE(days[1].Moves, 3 + 2 + 4);
+    QCOMPARE(days[2].Seconds, 3600 + 7200); // 11 May: after midnight, and up to the next
+  }
+
   // Deleting chosen rows by their Ids, in one go.
   void deleteBatch() {
     TSumArr records = Records(6);
