@@ -7,6 +7,7 @@
 #include "SumTableModel.h"
 
 #include <QDateEdit>
+#include <QDir>
 
 void TSummaryForm::ExportSelectedToCsv() {
   // The checked rows as the grid shows them, in its order.
@@ -19,7 +20,7 @@ void TSummaryForm::ExportSelectedToCsv() {
                        TMsgIcon::Warning, QMessageBox::Ok);
     return;
   }
-  QString name = QStringLiteral("FenwoPaint.csv");
+  QString name = QDir::homePath() + QStringLiteral("/FenwoPaint.csv");
   int filterIndex = 1;
   if (!fPrompt.SaveFileName(this, QStringLiteral("CSV files (*.csv);;All files (*)"),
                             QStringLiteral("csv"), name, filterIndex) ||

@@ -12,6 +12,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
@@ -46,6 +47,7 @@ double NiceTop(double aValue) {
 
 struct TPeriod {
   QString Caption;
+  QString Title; // above the chart
   QDate From;
   QDate To;
 };
@@ -63,10 +65,13 @@ public:
       fPeriods.append({QStringLiteral("Summary dates (%1 - %2)")
                            .arg(QLocale().toString(aArgs.SummaryFrom, QLocale::ShortFormat),
                                 QLocale().toString(aArgs.SummaryTo, QLocale::ShortFormat)),
-                       aArgs.SummaryFrom, aArgs.SummaryTo});
-    fPeriods.append({QStringLiteral("Last 7 days"), today.addDays(-6), today});
-    fPeriods.append({QStringLiteral("Last 30 days"), today.addDays(-29), today});
-    fPeriods.append({QStringLiteral("This year"), QDate(today.year(), 1, 1), today});
+                       QStringLiteral("Summary dates"), aArgs.SummaryFrom, aArgs.SummaryTo});
+    fPeriods.append({QStringLiteral("Last 7 days"), QStringLiteral("Last 7 days"),
+                     today.addDays(-6), today});
+    fPeriods.append({QStringLiteral("Last 30 days"), QStringLiteral("Last 30 days"),
+                     today.addDays(-29), today});
+    fPeriods.append({QStringLiteral("This year"), QStringLiteral("This year"),
+                     QDate(today.year(), 1, 1), today});
 
     cbPeriod = new QComboBox(this);
     cbPeriod->setObjectName(QStringLiteral("cbPeriod"));
@@ -116,6 +121,11 @@ private:
     QString error;
     const TDayStats days = fArgs.Source->Days(period.From, period.To, error);
     ShowChart(days);
+    // The title goes with the chart into a saved picture.
+    chvStatistics->chart()->setTitle(QStringLiteral("%1: %2 - %3")
+                                         .arg(period.Title,
+                                              QLocale().toString(period.From, QLocale::ShortFormat),
+                                              QLocale().toString(period.To, QLocale::ShortFormat)));
     const TStatsTotals totals = SumDays(days);
     QString text = QStringLiteral("Total: %1, %2 moves.   Active days: %3 of %4.   "
                                   "Average per active day: %5, %6 moves.")
@@ -199,7 +209,7 @@ private:
   }
 
   void SavePng() {
-    QString name = QStringLiteral("FenwoPaint-statistics.png");
+    QString name = QDir::homePath() + QStringLiteral("/FenwoPaint-statistics.png");
     int filterIndex = 1;
     if (!fArgs.Prompt->SaveFileName(this, QStringLiteral("PNG images (*.png)"),
                                     QStringLiteral("png"), name, filterIndex) ||
