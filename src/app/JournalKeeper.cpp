@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <cstdio>
@@ -132,6 +133,16 @@ int TJournalKeeper::RecoverLeftovers() {
       }
       leftover.CloseAndRemove();
     }
+  }
+  // Locks of instances that died before their journal was made.
+  for (const QString &name :
+       folder.entryList({QStringLiteral("pending-*.db.lock")}, QDir::Files | QDir::Hidden)) {
+    const QString journal = folder.filePath(name.chopped(5));
+    if (journal == fOwnPath || QFileInfo::exists(journal))
+      continue;
+    TInstanceLock lock(folder.filePath(name));
+    if (lock.TryAcquire() == TInstanceLock::TResult::Acquired)
+      lock.Release(); // taken from a dead owner and let go: the file goes with it
   }
   if (recovered.isEmpty())
     return 0;

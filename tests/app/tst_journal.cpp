@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSysInfo>
 #include <QTimer>
 
 namespace {
@@ -179,6 +180,23 @@ private slots:
     fPrompt.MessageAnswers << QMessageBox::Ok;
     auto third = MakeWindow();
     QCOMPARE(third->Session().SumArr().size(), 1);
+  }
+
+  // A lock whose instance died before it made its journal does not stay forever; one
+  // whose owner lives does.
+  void deadOwnersLockIsCleared() {
+    QVERIFY(QDir().mkpath(Folder()));
+    const auto writeLock = [this](const QString &aName, qint64 aPid) {
+      QFile lock(Folder() + QLatin1Char('/') + aName);
+      QVERIFY(lock.open(QIODevice::WriteOnly));
+      lock.write(QByteArray::number(aPid) + '\n' + QCoreApplication::applicationName().toUtf8() +
+                 '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+    };
+    writeLock(QStringLiteral("pending-1-dead.db.lock"), 2147483000);
+    writeLock(QStringLiteral("pending-2-alive.db.lock"), QCoreApplication::applicationPid());
+    auto window = MakeWindow();
+    QVERIFY(!QFile::exists(Folder() + QStringLiteral("/pending-1-dead.db.lock")));
+    QVERIFY(QFile::exists(Folder() + QStringLiteral("/pending-2-alive.db.lock")));
   }
 
   // Made-up records (Ctrl+T) are for trying the Summary: they never come back.
