@@ -114,6 +114,12 @@ int main(int argc, char **argv) {
   QApplication::processEvents();
   const double backMs = Ms(step);
 
+  // The same year as unsaved records (none of them in the log), summed in memory.
+  const TSumArr unsaved = YearOfRuns(today);
+  step.restart();
+  const TDayStats unsavedDays = AggregateDays(unsaved, from, today);
+  const double unsavedMs = Ms(step);
+
   qint64 seconds = 0;
   for (const TDayStat &d : days)
     seconds += d.Seconds;
@@ -129,6 +135,11 @@ int main(int argc, char **argv) {
   std::printf("  %-46s %8.1f ms\n", "command to chart shown, first time", shownMs + loadMs);
   std::printf("  %-46s %8.1f ms\n", "switch to the last 30 days", thirtyMs);
   std::printf("  %-46s %8.1f ms\n", "switch back to the year", backMs);
-  std::printf("active hours this year: %.1f\n", seconds / 3600.0);
+  std::printf("  %-46s %8.1f ms\n", "the year as 100,000 unsaved records, summed", unsavedMs);
+  qint64 unsavedSeconds = 0;
+  for (const TDayStat &d : unsavedDays)
+    unsavedSeconds += d.Seconds;
+  std::printf("active hours this year: %.1f (from the log), %.1f (unsaved)\n", seconds / 3600.0,
+              unsavedSeconds / 3600.0);
   return 0;
 }

@@ -190,8 +190,9 @@ bool TDatMod::Load_DayRuns(const QDate &aFrom, const QDate &aTo, TDayStats &aWho
     // are the day. A row without moves or duration is no run (as for the Summary).
     if (!query.prepare(QStringLiteral(
             "SELECT substr(date_from, 1, 10), SUM(duration), SUM(moves) FROM TAVLEKLOG "
-            "WHERE date_from >= ? AND date_from < ? AND substr(date_to, 1, 10) <= "
-            "substr(date_from, 1, 10) AND moves IS NOT NULL AND duration IS NOT NULL "
+            "WHERE date_from >= ? AND date_from < ? AND (date_to IS NULL OR "
+            "substr(date_to, 1, 10) <= substr(date_from, 1, 10)) AND moves IS NOT NULL "
+            "AND duration IS NOT NULL "
             "GROUP BY 1")))
       return false;
     query.bindValue(0, fromText);
