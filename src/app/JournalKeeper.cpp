@@ -209,6 +209,16 @@ void TJournalKeeper::Follow(const TSumArr &aList, const TSumArr &aExcluded) {
     if (it != wanted.end() && --it.value() <= 0)
       wanted.erase(it);
   }
+  if (wanted.isEmpty()) {
+    // Everything was stored or dropped (the usual end of a close or a Summary's move):
+    // one statement rather than one per record.
+    if (fKeys.isEmpty())
+      return;
+    fKeys.clear();
+    if (Ensure() && !fJournal->RemoveClosed())
+      Failed();
+    return;
+  }
   QList<qint64> gone;
   for (auto it = fKeys.begin(); it != fKeys.end(); ++it) {
     const qsizetype keep = wanted.value(it.key(), 0);

@@ -239,6 +239,11 @@ qint64 TPendingJournal::CloseCurrent(const TSumElem &aRecord) {
   return std::exchange(fCurrentKey, 0);
 }
 
+bool TPendingJournal::RemoveClosed() {
+  return IsOpen() && SetDurable(true) &&
+         Exec(QStringLiteral("DELETE FROM pending WHERE running = 0"));
+}
+
 bool TPendingJournal::Clear() {
   if (!IsOpen() || !SetDurable(true) || !Exec(QStringLiteral("DELETE FROM pending")))
     return false;

@@ -43,6 +43,8 @@ public:
   bool SetCurrent(const TSumElem &aRecord);
   // The run in progress has closed as aRecord: answers the key of the closed record.
   qint64 CloseCurrent(const TSumElem &aRecord);
+  // Forgets every closed record; the run in progress stays.
+  bool RemoveClosed();
   // Forgets everything, the run in progress included.
   bool Clear();
 
