@@ -1,7 +1,8 @@
 // The Summary window with 100,000 records (run it with QT_QPA_PLATFORM=offscreen, or
 // under an X server): the time to fill the shown window's grid, to sort it by a header
-// click (dates, then moves), to copy all rows to the clipboard, and the memory the
-// process holds above what it held with the empty window shown.
+// click (dates, then moves), to copy all rows to the clipboard, to move them all to the
+// log (a real SQLite file in a temporary folder), and the memory the process holds
+// above what it held with the empty window shown.
 
 #include "Clock.h"
 #include "Prompt.h"
@@ -26,6 +27,22 @@ namespace {
 
 constexpr int kRecords = 100'000;
 
+// Answers every question with Yes (or OK) at once, and keeps the last text it was shown.
+class TAnswerYes final : public IPrompt {
+public:
+  QString LastText;
+  QMessageBox::StandardButton MessageBox(QWidget *, const QString &, const QString &aText,
+                                         TMsgIcon, QMessageBox::StandardButtons aButtons) override {
+    LastText = aText;
+    return aButtons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+  }
+  bool InputQuery(QWidget *, const QString &, const QString &, QString &) override { return false; }
+  bool ChooseColor(QWidget *, const QColor &, QColor &) override { return false; }
+  bool SaveFileName(QWidget *, const QString &, const QString &, QString &, int &) override {
+    return false;
+  }
+};
+
 // Resident memory of the process in kB.
 long ResidentKb() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -35,6 +52,24 @@ long ResidentKb() {
     if (line.startsWith("VmRSS:"))
       return line.mid(6).trimmed().split(' ').first().toLong();
   return -1;
+}
+
+// The most resident memory the process has had, in kB.
+long PeakKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').first().toLong();
+  return -1;
+}
+
+// Starts the peak above anew (Linux 4.0 and later).
+void ResetPeak() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  if (refs.open(QIODevice::WriteOnly))
+    refs.write("5");
 }
 
 // Heap bytes in use (what RSS hides when freed pages stay mapped).
@@ -89,7 +124,7 @@ int main(int argc, char **argv) {
   QTemporaryDir home;
   qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   QApplication app(argc, argv);
-  QtPrompt prompt;
+  TAnswerYes prompt; // "Continue?" and the result of the move are answered at once
   TSummaryForm form(prompt, SystemClock());
   form.show();
   for (int i = 0; i < 5; ++i)
@@ -142,6 +177,17 @@ int main(int argc, char **argv) {
   const qsizetype modelCopied = model.CopyText(false).size();
   const TFigure modelCopyMs = Take(timer);
 
+  // Every row to the log: the question and the result box are answered by the script.
+  ResetPeak();
+  const long rssBeforeMove = ResidentKb();
+  timer.restart();
+  form.pmMoveToDB->trigger();
+  const TFigure moveMs = Take(timer);
+  const long rssMoved = ResidentKb();
+  const long heapMoved = HeapKb();
+  const long peakMove = PeakKb();
+  const QString moveAnswer = prompt.LastText;
+
   auto row = [](const char *aWhat, const TFigure &aFigure) {
     std::printf("  %-34s %8.1f %8.1f\n", aWhat, aFigure.Wall, aFigure.Cpu);
   };
@@ -153,6 +199,7 @@ int main(int argc, char **argv) {
   row("sort by Moves (ascending)", sortMovesMs);
   row("fill + sort by Start", {fillMs.Wall + sortDateMs.Wall, fillMs.Cpu + sortDateMs.Cpu});
   row("copy all to the clipboard", copyMs);
+  row("move all to the log (one command)", moveMs);
   row("table alone: fill", modelFillMs);
   row("table alone: sort by Start", modelSortDateMs);
   row("table alone: sort by Moves", modelSortMovesMs);
@@ -164,5 +211,10 @@ int main(int argc, char **argv) {
               (heapFilled - heapEmpty) / 1024.0);
   std::printf("  after the copy             %8.1f / %6.1f MB\n", (rssCopied - rssEmpty) / 1024.0,
               (heapCopied - heapEmpty) / 1024.0);
+  std::printf("  after the move to the log  %8.1f / %6.1f MB\n", (rssMoved - rssEmpty) / 1024.0,
+              (heapMoved - heapEmpty) / 1024.0);
+  std::printf("  peak during the move       %8.1f MB (%.1f MB above its start)\n",
+              (peakMove - rssEmpty) / 1024.0, (peakMove - rssBeforeMove) / 1024.0);
+  std::printf("the move answered: %s\n", qPrintable(moveAnswer));
   return 0;
 }

@@ -4,6 +4,7 @@
 #include "Canvas.h"
 #include "Clock.h"
 #include "IdleReader.h"
+#include "JournalKeeper.h"
 #include "Image.h"
 #include "PixelFont.h"
 #include "PointerBackEnd.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -48,6 +50,7 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   fClock = aDeps.Clock ? aDeps.Clock : &SystemClock();
   fPointer = aDeps.Pointer ? std::move(aDeps.Pointer) : CreatePointerBackEnd();
   fSettings = aDeps.Settings ? std::move(aDeps.Settings) : CreateSettingsStore();
+  const QString journalFolder = aDeps.JournalFolder;
 
   // Tahoma is rarely installed on Linux; a face of similar width keeps the captions
   // within their design places.
@@ -63,6 +66,11 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   FormCreate();
   WatchPointerBackEnd();
   qApp->installEventFilter(this);
+  if (!journalFolder.isEmpty()) {
+    fJournal = new TJournalKeeper(journalFolder, *fSession, *fClock, *fPrompt, this);
+    // Once the window is up: runs left by an instance that did not close come back.
+    QTimer::singleShot(0, fJournal, [this] { fJournal->RecoverLeftovers(); });
+  }
 }
 
 TMainFormTavlek::~TMainFormTavlek() {
@@ -225,6 +233,11 @@ void TMainFormTavlek::FillCanvas(const QColor &aColor) {
                    std::max(fImage->height(), picture.height()));
   canvas->Flush(); // one fill, not a stream of shapes: written now
   fImage->update();
+}
+
+void TMainFormTavlek::JournalFollowList() {
+  if (fJournal)
+    fJournal->Follow(fSession->SumArr(), fTestRecords);
 }
 
 void TMainFormTavlek::ReportMessage(const QString &aTitle, const QString &aText, TMsgIcon aIcon) {

@@ -25,6 +25,7 @@ class QPushButton;
 class TCanvas;
 class TGraphPanel;
 class TIdleInhibitor;
+class TJournalKeeper;
 class TImage;
 class TOptionPanel;
 class TRemoteControl;
@@ -41,6 +42,7 @@ struct TMainFormDeps {
   IClock *Clock = nullptr;                   // not owned
   std::unique_ptr<IPointerBackEnd> Pointer;  // owned
   std::unique_ptr<ISettingsStore> Settings;  // owned
+  QString JournalFolder;                     // where unsaved runs are journaled; empty: nowhere
 };
 
 class TMainFormTavlek : public QMainWindow {
@@ -71,6 +73,8 @@ public:
   bool MainDefault() const { return fMainDefault; }
   // Held during a run on a desktop that moves cannot reach; null until first needed.
   TIdleInhibitor *IdleInhibitor() const { return fIdleInhibitor; }
+  // The pending journal of unsaved runs; null when none was asked for.
+  TJournalKeeper *Journal() const { return fJournal; }
   void SetInfoForm(QWidget *aForm) { fInfoForm = aForm; } // made at start-up, never shown
 
   // Commands, as the menus and keys run them.
@@ -83,6 +87,7 @@ public:
   void mmiSaveImageClick();
   void mniExitClick();
   void mniSummaryClick();
+  void mniStatisticsClick();
   void CreateTestingData(int n);
   // Closes through the close query without asking: the unsaved records, the current
   // run's too, go to the log. For termination signals.
@@ -133,6 +138,7 @@ private:
   void ConnectRunPlan();
   void HoldIdleInhibitor();
   void UpdateLiveStatus();
+  void JournalFollowList(); // the unsaved list changed
 
   QStringList fArgs;
   std::unique_ptr<IPrompt> fOwnPrompt;
@@ -153,6 +159,7 @@ private:
   TRunPlan *fPlan = nullptr;
   std::unique_ptr<TRemoteControl> fRemote;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
+  TJournalKeeper *fJournal = nullptr;       // a child of this window
   QWidget *fInfoForm = nullptr;
   TSavePictDial fSavePictDial;
   TSumArr fTestRecords; // made by Ctrl+T, never stored by a close on a signal

@@ -3,9 +3,11 @@
 #include "MainForm.h"
 
 #include "DBMod.h"
+#include "JournalKeeper.h"
 #include "RunSession.h"
 #include "OptionPanel.h"
 #include "RunMover.h"
+#include "StoreProgress.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
   bool canClose = true;
@@ -53,6 +56,8 @@ void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
       CanClose = StoreRecords();
     } else if (answer == QMessageBox::No) {
       fSession->DropRun(); // the current run is dropped with the rest
+      if (fJournal)
+        fJournal->DropAll();
     } else {
       CanClose = false; // Cancel, or the box closed without an answer
     }
@@ -72,7 +77,16 @@ bool TMainFormTavlek::StoreRecords() {
     records.removeIf([this](const TSumElem &aRecord) { return fTestRecords.contains(aRecord); });
   const qsizetype total = records.size();
   QString reason;
-  if (!StoreRecordsInLog(dbName, records, &reason)) {
+  bool opened = false;
+  {
+    std::optional<TStoreProgress> progress;
+    if (!fClosingBySignal)
+      progress.emplace(this, QStringLiteral("Saving to data base..."));
+    opened = StoreRecordsInLog(dbName, records, &reason,
+                               progress ? progress->Callback() : TDatMod::TBatchProgress());
+  }
+  JournalFollowList();
+  if (!opened) {
     ReportMessage(QStringLiteral("DB Error"),
                   QStringLiteral("Unsuccesful connection to data base : ") + dbName,
                   TMsgIcon::Error);

@@ -5,6 +5,7 @@
 #include "DBMod.h"
 #include "Image.h"
 #include "RunSession.h"
+#include "Statistics.h"
 #include "SumForm.h"
 #include "TestingData.h"
 #include "ToggleSwitch.h"
@@ -34,6 +35,7 @@ void TMainFormTavlek::ConnectCommands() {
   connect(m.mniSaveSettings, &QAction::triggered, this, &TMainFormTavlek::mniSaveSettingsClick);
   connect(m.mniExit, &QAction::triggered, this, &TMainFormTavlek::mniExitClick);
   connect(m.mniSummary, &QAction::triggered, this, &TMainFormTavlek::mniSummaryClick);
+  connect(m.mniStatistics, &QAction::triggered, this, &TMainFormTavlek::mniStatisticsClick);
   connect(m.mniHideControls, &QAction::triggered, this, [this] {
     // The action has flipped its own check mark already; the handler reads the old one.
     fMenus.mniHideControls->setChecked(!fMenus.mniHideControls->isChecked());
@@ -214,8 +216,23 @@ void TMainFormTavlek::mniSummaryClick() {
     TSumArr back = form->SumArr();
     back.append(fSession->SumArr().mid(handedOut));
     fSession->SumArrRef() = back;
+    JournalFollowList();
   }
   delete form;
+}
+
+void TMainFormTavlek::mniStatisticsClick() {
+  if (fClosingBySignal)
+    return;
+  TStatisticsRequest request;
+  request.Unsaved = fSession->SumArr();
+  if (fSession->RunActive()) { // the run so far counts too
+    TSumElem current = fSession->SumCurrent();
+    current.End_time = fClock->Now();
+    current.Duration = WholeSecondsBetween(current.Start_time, current.End_time);
+    request.Unsaved.append(current);
+  }
+  ShowStatisticsWindow(this, *fPrompt, *fClock, request);
 }
 
 void TMainFormTavlek::CreateTestingData(int n) {

@@ -38,6 +38,8 @@ void CreateMainMenus(QMainWindow &aWindow, TMainMenus &aMenus) {
   m.mniOpcje = menu("mniOpcje", QStringLiteral("&Options"));
   m.mniSummary = action(m.mniOpcje, "mniSummary", QStringLiteral("Summary"),
                         QKeySequence(Qt::CTRL | Qt::Key_D));
+  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("Statistics"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
   m.mniHideControls = action(m.mniOpcje, "mniHideControls", QStringLiteral("Hide Controls"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   m.mniHideControls->setCheckable(true);

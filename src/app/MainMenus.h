@@ -14,6 +14,7 @@ struct TMainMenus {
   QAction *mniExit = nullptr;
   QMenu *mniOpcje = nullptr; // "Options"
   QAction *mniSummary = nullptr;
+  QAction *mniStatistics = nullptr;
   QAction *mniHideControls = nullptr;
   QAction *mniDemoGraph = nullptr;
   QAction *mmiSaveImage = nullptr;

@@ -3,6 +3,7 @@
 #include "DBMod.h"
 #include "PixelFont.h"
 #include "SumGrid.h"
+#include "StoreProgress.h"
 #include "SumTableModel.h"
 #include "ToggleSwitch.h"
 
@@ -209,6 +210,8 @@ void TSummaryForm::CreateMenu() {
   acDeleteSelected = action("acDeleteSelected", QStringLiteral("&Delete selected"));
   acSelectedToDB = action("acSelectedToDB", QStringLiteral("&Move selected to DB"));
   acExit = action("acExit", QStringLiteral("&Exit"));
+  acExportCSV = action("acExportCSV", QStringLiteral("Export to CSV..."));
+  acStatistics = action("acStatistics", QStringLiteral("Statistics..."));
   connect(actSelectAll, &QAction::triggered, this, [this] { SetRowsChecked(1); });
   connect(acUnSelectAll, &QAction::triggered, this, [this] { SetRowsChecked(0); });
   connect(acOpositeSelect, &QAction::triggered, this, [this] { SetRowsChecked(-1); });
@@ -217,6 +220,8 @@ void TSummaryForm::CreateMenu() {
   connect(acDeleteSelected, &QAction::triggered, this, [this] { ManageSelectedRows(false); });
   connect(acSelectedToDB, &QAction::triggered, this, [this] { ManageSelectedRows(true); });
   connect(acExit, &QAction::triggered, this, &QWidget::close);
+  connect(acExportCSV, &QAction::triggered, this, &TSummaryForm::ExportSelectedToCsv);
+  connect(acStatistics, &QAction::triggered, this, &TSummaryForm::ShowStatistics);
 
   pmSGSummary = new QMenu(sgSummary);
   pmSGSummary->setObjectName(QStringLiteral("pmSGSummary"));
@@ -241,6 +246,8 @@ void TSummaryForm::CreateMenu() {
   pmDeleteSelected =
       item("pmDeleteSelected", acDeleteSelected, QStringLiteral("&Delete selected from Memory"));
   pmMoveToDB = item("pmMoveToDB", acSelectedToDB, QStringLiteral("&Move selected to Data Base"));
+  pmExportCSV = item("pmExportCSV", acExportCSV);
+  pmStatistics = item("pmStatistics", acStatistics);
   N2 = separator("N2");
   pmExit = item("pmExit", acExit);
 }
@@ -439,19 +446,15 @@ void TSummaryForm::ManageSelectedRows(bool aToDB) {
     TDatMod mod(kSummaryDbName);
     if (mod.TavlekDB_Ready(true)) {
       QString reason;
-      for (int i : checked) {
-        const TSumElem &rec = shown[i];
-        const bool ok = aToDB ? mod.Insert_TavlekLog(rec.Start_time, rec.End_time,
-                                                     rec.MoveCount, rec.Duration)
-                              : mod.Delete_TavlekLog(rec.DBId);
-        if (ok)
-          done.append(i);
-        // The database refuses writes now (locked, full): the rest would each wait too.
-        if (!ok && mod.WritesRefused()) {
-          reason = mod.LastError();
-          break;
-        }
+      {
+        TStoreProgress progress(this, aToDB ? QStringLiteral("Adding rows to Data Base...")
+                                            : QStringLiteral("Removing rows from Data Base..."));
+        done = aToDB ? mod.Insert_TavlekLogBatch(shown, checked, progress.Callback())
+                     : mod.Delete_TavlekLogBatch(shown, checked, progress.Callback());
       }
+      // The database refused writes as a whole (locked, full): the rest were not tried.
+      if (done.size() < checked.size() && mod.WritesRefused())
+        reason = mod.LastError();
       QString text = QStringLiteral("Rows %1 Data Base: %2 from %3")
                          .arg(aToDB ? QStringLiteral("added to") : QStringLiteral("removed from"))
                          .arg(done.size())

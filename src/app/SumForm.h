@@ -62,6 +62,8 @@ public:
   QAction *acDeleteSelected = nullptr;
   QAction *acSelectedToDB = nullptr;
   QAction *acExit = nullptr;
+  QAction *acExportCSV = nullptr;
+  QAction *acStatistics = nullptr;
   QMenu *pmSGSummary = nullptr;
   QAction *pmSelectAll = nullptr;
   QAction *pmUnSelectAll = nullptr;
@@ -72,6 +74,8 @@ public:
   QAction *N3 = nullptr;
   QAction *pmDeleteSelected = nullptr;
   QAction *pmMoveToDB = nullptr;
+  QAction *pmExportCSV = nullptr;
+  QAction *pmStatistics = nullptr;
   QAction *N2 = nullptr;
   QAction *pmExit = nullptr;
 
@@ -92,6 +96,8 @@ private:
 
   void ManageSelectedRows(bool aToDB);
   void CopyRowsToClipboard(bool aSelectedOnly);
+  void ExportSelectedToCsv(); // SumExport.cpp
+  void ShowStatistics();      // SumExport.cpp
   void SetRowsChecked(int aMode);
   void UpdatePopupMenu();
   void ShowPopupMenu(const QPoint &aGlobalPos, bool aFromKeyboard);

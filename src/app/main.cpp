@@ -6,6 +6,7 @@
 #include "InfoForm.h"
 #include "InstanceKeeper.h"
 #include "InstanceLock.h"
+#include "Journal.h"
 #include "LauncherActions.h"
 #include "MainForm.h"
 #include "RemoteControl.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
     TInstanceKeeper keeper(lock, DefaultHandOffSocketPath());
     TMainFormDeps deps;
     deps.Args = args;
+    deps.JournalFolder = DefaultJournalFolder();
     TMainFormTavlek mainForm(std::move(deps));
     TForm1 form1;
     mainForm.SetInfoForm(&form1);

@@ -362,24 +362,30 @@ void TDatMod::NoteWriteFailure(const QSqlError &aError) {
                     code == 13 || code == 14 || code == 26);
 }
 
-bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason) {
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason,
+                       const TDatMod::TBatchProgress &aProgress) {
   TDatMod db(aDbName);
   if (!db.TavlekDB_Ready(true))
     return false;
+  QList<int> all;
+  all.reserve(aRecords.size());
+  for (int i = 0; i < aRecords.size(); ++i)
+    all.append(i);
+  const QList<int> written = db.Insert_TavlekLogBatch(aRecords, all, aProgress);
+  if (written.size() == aRecords.size()) {
+    aRecords.clear();
+    return true;
+  }
+  if (aReason && !db.LastError().isEmpty())
+    *aReason = db.LastError();
   TSumArr left;
-  for (qsizetype i = 0; i < aRecords.size(); ++i) {
-    const TSumElem &record = aRecords[i];
-    if (db.Insert_TavlekLog(record.Start_time, record.End_time, record.MoveCount,
-                            record.Duration))
-      continue;
-    if (aReason && !db.LastError().isEmpty())
-      *aReason = db.LastError();
-    if (!db.WritesRefused()) {
-      left.append(record); // this record alone was refused
-      continue;
-    }
-    left += aRecords.mid(i); // the database refuses writes now: the rest would wait too
-    break;
+  left.reserve(aRecords.size() - written.size());
+  qsizetype next = 0;
+  for (int i = 0; i < aRecords.size(); ++i) {
+    if (next < written.size() && written[next] == i)
+      ++next;
+    else
+      left.append(aRecords[i]);
   }
   aRecords = left;
   return true;

@@ -6,11 +6,14 @@
 // and free it. Each module has a connection of its own, removed when the module is freed.
 // Every operation answers a Boolean and never throws; the module shows no messages.
 
+#include "DayStats.h"
 #include "StructUnit.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QSqlDatabase;
 class QSqlRecord;
@@ -51,6 +54,25 @@ public:
   bool Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom, const QDateTime &aDateTO,
                    bool aSummary);
 
+  // Many records at once (DBModBatch.cpp): the records at the positions aWhich (in list
+  // order) of aRecords are inserted, or deleted by their DBId, in a few large
+  // transactions through one prepared statement. Answers the positions really written,
+  // in order. A record refused alone (a constraint, a trigger) is left out and the rest
+  // go on; when the database refuses writes as a whole (locked, full), what is not yet
+  // committed is left out and the batch ends there, LastError saying why. aProgress is
+  // told now and then how many of aWhich are done.
+  using TBatchProgress = std::function<void(qsizetype aDone, qsizetype aTotal)>;
+  QList<int> Insert_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                   const TBatchProgress &aProgress = {});
+  QList<int> Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                   const TBatchProgress &aProgress = {});
+  // The runs of the days aFrom to aTo (whole local days, both included) for the
+  // statistics (DBModBatch.cpp): those that began and ended on one day of the period
+  // summed per day by the database, and those that cross midnight and touch the period
+  // one by one. False when the read did not run to its end.
+  bool Load_DayRuns(const QDate &aFrom, const QDate &aTo, TDayStats &aWholeDays,
+                    QVector<TWallRun> &aSpanning);
+
   // Where the file lies: the data folder, then the database name less its last three
   // characters as a folder, then the database name. Empty when there is no data folder.
   QString FolderPath() const;
@@ -67,6 +89,8 @@ private:
   QString fLastError;
   bool fWritesRefused = false;
   void NoteWriteFailure(const class QSqlError &aError);
+  QList<int> RunBatch(bool aInsert, const TSumArr &aRecords, const QList<int> &aWhich,
+                      const TBatchProgress &aProgress);
   QString fConnectionName;
 };
 
@@ -83,6 +107,10 @@ QString LogDateTimeText(const QDateTime &aValue);
 // the text is not of that form or names no real date or time.
 QDateTime LogDateTimeFromText(const QString &aText);
 
+// A stored date text as the wall clock's day and milliseconds; false when it cannot be
+// read (as LogDateTimeFromText).
+bool LogWallTimeFromText(const QString &aText, TWallTime &aTime);
+
 // What became of one result row of a load.
 enum class TLogRowRead { Loaded, Skipped, Unreadable };
 // Turns one result row (columns date_from, date_to, moves, duration, ID) into a record.
@@ -95,4 +123,5 @@ TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem);
 // database refuses (locked by another program, disk full) ends the store: the records
 // from there on stay, after one wait for the lock rather than one per record, and
 // aReason says why.
-bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason = nullptr);
+bool StoreRecordsInLog(const QString &aDbName, TSumArr &aRecords, QString *aReason = nullptr,
+                       const TDatMod::TBatchProgress &aProgress = {});

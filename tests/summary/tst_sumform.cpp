@@ -213,8 +213,8 @@ private slots:
       QCOMPARE(form.Model()->Record(0).MoveCount, 12);
       QCOMPARE(VisibleItems(form),
                (QList<QAction *>{form.pmSelectAll, form.pmUnSelectAll, form.pmRevertSelection,
-                                 form.N1, form.pmCopyAll, form.pmCopySelected, form.N3, form.N2,
-                                 form.pmExit}));
+                                 form.N1, form.pmCopyAll, form.pmCopySelected, form.N3,
+                                 form.pmExportCSV, form.pmStatistics, form.N2, form.pmExit}));
       // Back to rows: delete is offered again.
       QTest::mouseClick(form.tsReportMode, Qt::LeftButton);
       QCOMPARE(form.Model()->RecordCount(), 2);

@@ -11,7 +11,8 @@ namespace fenwo::test {
 QString IsolateUserFolders() {
   static QTemporaryDir root;
   const QString base = root.path();
-  for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "HOME"}) {
+  for (const char *name :
+       {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_STATE_HOME", "HOME"}) {
     const QString dir = base + QLatin1Char('/') + QString::fromLatin1(name).toLower();
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -1,0 +1,145 @@
+// The Statistics window over a year of 100,000 runs in the log (a real SQLite file in a
+// temporary folder; run with QT_QPA_PLATFORM=offscreen, or under an X server): the time
+// from the command to the chart painted, split into loading the module, reading the
+// log, summing the days, and making and painting the window; then the time to switch
+// to "Last 30 days" and back.
+
+#include "Clock.h"
+#include "DBMod.h"
+#include "DayStats.h"
+#include "Prompt.h"
+#include "Statistics.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRecords = 100'000;
+
+TSumArr YearOfRuns(const QDate &aToday) {
+  QRandomGenerator random(20240305);
+  const QDateTime base(aToday.addDays(-364), QTime(0, 0));
+  TSumArr list;
+  list.reserve(kRecords);
+  for (int i = 0; i < kRecords; ++i) {
+    const QDateTime start = base.addSecs(random.bounded(364 * 86400));
+    const int duration = random.bounded(1, 4 * 3600);
+    list.append({start, start.addSecs(duration), random.bounded(1, 3000), duration, 0});
+  }
+  return list;
+}
+
+double Ms(QElapsedTimer &aTimer) {
+  const double ms = aTimer.nsecsElapsed() / 1e6;
+  aTimer.restart();
+  return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  const QDate today = QDate::currentDate();
+  {
+    TSumArr runs = YearOfRuns(today);
+    if (!StoreRecordsInLog(QStringLiteral("FenwoPaint.db"), runs) || !runs.isEmpty()) {
+      std::fprintf(stderr, "the log could not be filled\n");
+      return 1;
+    }
+  }
+  QtPrompt prompt; // asked nothing here
+  const QDate from(today.year(), 1, 1);
+
+  QElapsedTimer all;
+  QElapsedTimer step;
+  all.start();
+  step.start();
+  QString error;
+  const TMakeStatsWindow make = LoadStatsModule(error);
+  if (!make) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+  const double loadMs = Ms(step);
+
+  // The parts of the window's question, timed one by one ("This year").
+  TDayStats wholeDays;
+  QVector<TWallRun> read;
+  {
+    TDatMod mod(QStringLiteral("FenwoPaint.db"));
+    mod.TavlekDB_Ready(false);
+    mod.Load_DayRuns(from, today, wholeDays, read);
+  }
+  const double readMs = Ms(step);
+  const TDayStats days = AggregateWallRuns(read, from, today, wholeDays);
+  const double sumMs = Ms(step);
+
+  // The whole of it as the window does it: a year of days for the chart.
+  TLogStatsSource source({});
+  TStatsWindowArgs args;
+  args.Source = &source;
+  args.Prompt = &prompt;
+  args.Today = today;
+  args.SummaryFrom = from; // offered first: the year so far
+  args.SummaryTo = today;
+  step.restart();
+  all.restart();
+  std::unique_ptr<QDialog> window(make(args, nullptr));
+  window->show();
+  window->repaint();
+  for (QWidget *w : window->findChildren<QWidget *>())
+    if (w->isVisible())
+      w->repaint();
+  QApplication::processEvents();
+  const double windowMs = Ms(step);
+  const double shownMs = all.nsecsElapsed() / 1e6;
+
+  auto *period = window->findChild<QComboBox *>(QStringLiteral("cbPeriod"));
+  step.restart();
+  period->setCurrentIndex(2); // last 30 days
+  QApplication::processEvents();
+  const double thirtyMs = Ms(step);
+  period->setCurrentIndex(0);
+  QApplication::processEvents();
+  const double backMs = Ms(step);
+
+  // The same year as unsaved records (none of them in the log), summed in memory.
+  const TSumArr unsaved = YearOfRuns(today);
+  step.restart();
+  const TDayStats unsavedDays = AggregateDays(unsaved, from, today);
+  const double unsavedMs = Ms(step);
+
+  qint64 seconds = 0;
+  for (const TDayStat &d : days)
+    seconds += d.Seconds;
+  std::printf("runs in the log: %d over a year; summed by the log into %lld days, %lld runs "
+              "across midnight read one by one; days of this year: %lld\n",
+              kRecords, static_cast<long long>(wholeDays.size()),
+              static_cast<long long>(read.size()), static_cast<long long>(days.size()));
+  std::printf("  %-46s %8.1f ms\n", "load the module (first time only)", loadMs);
+  std::printf("  %-46s %8.1f ms\n", "read the year from the log", readMs);
+  std::printf("  %-46s %8.1f ms\n", "sum them per day", sumMs);
+  std::printf("  %-46s %8.1f ms\n", "window made, read, summed, chart painted", windowMs);
+  std::printf("  %-46s %8.1f ms\n", "command to chart shown (module loaded)", shownMs);
+  std::printf("  %-46s %8.1f ms\n", "command to chart shown, first time", shownMs + loadMs);
+  std::printf("  %-46s %8.1f ms\n", "switch to the last 30 days", thirtyMs);
+  std::printf("  %-46s %8.1f ms\n", "switch back to the year", backMs);
+  std::printf("  %-46s %8.1f ms\n", "the year as 100,000 unsaved records, summed", unsavedMs);
+  qint64 unsavedSeconds = 0;
+  for (const TDayStat &d : unsavedDays)
+    unsavedSeconds += d.Seconds;
+  std::printf("active hours this year: %.1f (from the log), %.1f (unsaved)\n", seconds / 3600.0,
+              unsavedSeconds / 3600.0);
+  return 0;
+}

@@ -1,0 +1,243 @@
+// The pending journal seen from the main window: what a window that was never closed
+// leaves comes back in the next one, a record leaves the journal when it leaves the
+// list, a journal still held is not taken, made-up records never come back, and a
+// journal that cannot be written is told once while the program goes on.
+#include "DBMod.h"
+#include "FakeClock.h"
+#include "JournalKeeper.h"
+#include "MainForm.h"
+#include "RecordingPointer.h"
+#include "RunSession.h"
+#include "ScriptedPrompt.h"
+#include "SumForm.h"
+#include "SumTableModel.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QSysInfo>
+#include <QTimer>
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(10, 0));
+
+} // namespace
+
+class TestJournal : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> fHome;
+  TScriptedPrompt fPrompt;
+  TFakeClock fClock{kNow};
+
+  QString Folder() const { return fHome->filePath(QStringLiteral("state/FenwoPaint")); }
+  QStringList Journals() const {
+    return QDir(Folder()).entryList({QStringLiteral("pending-*.db")}, QDir::Files);
+  }
+
+  std::unique_ptr<TMainFormTavlek> MakeWindow(const QString &aFolder = {}) {
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    deps.JournalFolder = aFolder.isEmpty() ? Folder() : aFolder;
+    auto window = std::make_unique<TMainFormTavlek>(std::move(deps));
+    // Ticks count time only: no pointer moves in these tests.
+    window->findChild<QCheckBox *>(QStringLiteral("chkOnlyTimeCount"))->setChecked(true);
+    QCoreApplication::processEvents(); // the start's look for journals left behind
+    return window;
+  }
+
+  // A run of aSeconds on the test's clock, with real ticks in between.
+  void Run(TMainFormTavlek &aWindow, int aSeconds, bool aStop = true) {
+    TRunSession &session = aWindow.Session();
+    session.SetInterval(10);
+    session.StartRun();
+    fClock.Advance(aSeconds * 1000LL);
+    QTest::qWait(60);
+    if (aStop)
+      session.StopRun();
+    fClock.Advance(1000);
+  }
+
+  QStringList MessageTitles() const {
+    QStringList titles;
+    for (const TPromptCall &call : fPrompt.Calls)
+      titles.append(call.Title);
+    return titles;
+  }
+
+private slots:
+  void init() {
+    fHome = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", fHome->filePath(QStringLiteral("data")).toLocal8Bit());
+    fPrompt.Calls.clear();
+    fPrompt.MessageAnswers.clear();
+    fClock.Set(kNow);
+  }
+
+  // A window that never closed (as after a kill) leaves its two closed runs and the run
+  // in progress, as of its last tick; the next window takes them in and says so once.
+  void comesBackInTheNextWindow() {
+    auto first = MakeWindow();
+    Run(*first, 60);
+    Run(*first, 120);
+    Run(*first, 30, false); // still running
+    QVERIFY(first->Session().RunActive());
+    const TSumArr closed = first->Session().SumArr();
+    const QDateTime thirdStart = first->Session().SumCurrent().Start_time;
+    first.reset();
+    QCOMPARE(Journals().size(), 1);
+
+    fPrompt.MessageAnswers << QMessageBox::Ok;
+    auto second = MakeWindow();
+    QCOMPARE(MessageTitles(), QStringList{"Recovered"});
+    QCOMPARE(fPrompt.Calls[0].Text,
+             QStringLiteral("3 unsaved runs of a session that did not close were recovered."));
+    const TSumArr back = second->Session().SumArr();
+    QCOMPARE(back.size(), 3);
+    QCOMPARE(back.mid(0, 2), closed);
+    QCOMPARE(back[2].Start_time, thirdStart);
+    QCOMPARE(back[2].End_time, thirdStart.addSecs(30)); // its last tick
+    QCOMPARE(back[2].Duration, 30);
+    // The old journal is gone; the records are in the new window's own.
+    QCOMPARE(Journals().size(), 1);
+
+    // The close query stores them; then nothing is pending any more.
+    fPrompt.MessageAnswers << QMessageBox::Yes;
+    QVERIFY(second->close());
+    second.reset();
+    QCOMPARE(Journals(), QStringList());
+    TDatMod log(kSummaryDbName);
+    TSumArr stored;
+    QVERIFY(log.TavlekDB_Ready(false));
+    QVERIFY(log.Load_SumArr(stored, kNow.addDays(-1), kNow.addDays(1), false));
+    QCOMPARE(stored.size(), 3);
+  }
+
+  // A record leaves the journal when it leaves the list.
+  void leavesWithTheList_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("left");
+    QTest::newRow("stored at close") << "yes" << 0;
+    QTest::newRow("dropped at close") << "no" << 0;
+    QTest::newRow("one deleted in the Summary") << "delete" << 2;
+    QTest::newRow("two moved in the Summary") << "move" << 1;
+  }
+  void leavesWithTheList() {
+    QFETCH(QString, how);
+    QFETCH(int, left);
+    auto first = MakeWindow();
+    for (int i = 1; i <= 3; ++i)
+      Run(*first, 10 * i);
+    if (how == QLatin1String("yes") || how == QLatin1String("no")) {
+      fPrompt.MessageAnswers << (how == QLatin1String("yes") ? QMessageBox::Yes : QMessageBox::No);
+      QVERIFY(first->close());
+    } else {
+      const bool move = how == QLatin1String("move");
+      fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
+      QTimer::singleShot(0, first.get(), [move] {
+        auto *form = qobject_cast<TSummaryForm *>(QApplication::activeModalWidget());
+        QVERIFY(form);
+        form->pmUnSelectAll->trigger();
+        form->Model()->SetChecked(0, true);
+        if (move)
+          form->Model()->SetChecked(1, true);
+        (move ? form->pmMoveToDB : form->pmDeleteSelected)->trigger();
+        form->close();
+      });
+      first->mniSummaryClick();
+      QCOMPARE(first->Session().SumArr().size(), left);
+    }
+    const TSumArr kept = first->Session().SumArr();
+    first.reset(); // not closed: what is pending stays
+    fPrompt.Calls.clear();
+    fPrompt.MessageAnswers << QMessageBox::Ok;
+    auto second = MakeWindow();
+    QCOMPARE(second->Session().SumArr(), how == QLatin1String("yes") || how == QLatin1String("no")
+                                             ? TSumArr()
+                                             : kept);
+    QCOMPARE(MessageTitles(), left ? QStringList{"Recovered"} : QStringList());
+  }
+
+  // The journal of a window that still runs (its lock held by a live process) is left
+  // alone; once that window is gone, it is taken.
+  void notTakenWhileItsOwnerRuns() {
+    auto first = MakeWindow();
+    Run(*first, 5);
+    auto second = MakeWindow();
+    QVERIFY(second->Session().SumArr().isEmpty());
+    QVERIFY(fPrompt.Calls.isEmpty());
+    second.reset();
+    first.reset();
+    fPrompt.MessageAnswers << QMessageBox::Ok;
+    auto third = MakeWindow();
+    QCOMPARE(third->Session().SumArr().size(), 1);
+  }
+
+  // A lock whose instance died before it made its journal does not stay forever; one
+  // whose owner lives does.
+  void deadOwnersLockIsCleared() {
+    QVERIFY(QDir().mkpath(Folder()));
+    const auto writeLock = [this](const QString &aName, qint64 aPid) {
+      QFile lock(Folder() + QLatin1Char('/') + aName);
+      QVERIFY(lock.open(QIODevice::WriteOnly));
+      lock.write(QByteArray::number(aPid) + '\n' + QCoreApplication::applicationName().toUtf8() +
+                 '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+    };
+    writeLock(QStringLiteral("pending-1-dead.db.lock"), 2147483000);
+    writeLock(QStringLiteral("pending-2-alive.db.lock"), QCoreApplication::applicationPid());
+    auto window = MakeWindow();
+    QVERIFY(!QFile::exists(Folder() + QStringLiteral("/pending-1-dead.db.lock")));
+    QVERIFY(QFile::exists(Folder() + QStringLiteral("/pending-2-alive.db.lock")));
+  }
+
+  // Made-up records (Ctrl+T) are for trying the Summary: they never come back.
+  void testRecordsAreNotJournaled() {
+    auto first = MakeWindow();
+    first->CreateTestingData(4);
+    Run(*first, 7);
+    first.reset();
+    fPrompt.MessageAnswers << QMessageBox::Ok;
+    auto second = MakeWindow();
+    QCOMPARE(second->Session().SumArr().size(), 1);
+    QCOMPARE(second->Session().SumArr()[0].Duration, 7);
+  }
+
+  // A journal folder that cannot be made: told once, and runs go on in memory and
+  // reach the log as always.
+  void cannotBeWritten() {
+    QFile blocker(fHome->filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fPrompt.MessageAnswers << QMessageBox::Ok;
+    auto window = MakeWindow(blocker.fileName() + QStringLiteral("/FenwoPaint"));
+    Run(*window, 10);
+    Run(*window, 20);
+    Run(*window, 30);
+    QCOMPARE(MessageTitles(), QStringList{"Journal"});
+    QVERIFY(fPrompt.Calls[0].Text.startsWith(
+        QStringLiteral("Unsaved runs cannot be kept on disk in case the program is stopped:")));
+    QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Warning);
+    QVERIFY(!window->Journal()->Working());
+    QCOMPARE(window->Session().SumArr().size(), 3);
+    fPrompt.MessageAnswers << QMessageBox::Yes;
+    QVERIFY(window->close());
+    QCOMPARE(MessageTitles(), (QStringList{"Journal", "Runing..."}));
+    TDatMod log(kSummaryDbName);
+    TSumArr stored;
+    QVERIFY(log.TavlekDB_Ready(false));
+    QVERIFY(log.Load_SumArr(stored, kNow.addDays(-1), kNow.addDays(1), false));
+    QCOMPARE(stored.size(), 3);
+  }
+};
+
+FENWO_TEST_MAIN(TestJournal)
+#include "tst_journal.moc"
