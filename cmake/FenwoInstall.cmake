@@ -2,6 +2,9 @@
 # package that `cpack -G DEB` makes of the same tree (prefix /usr).
 include(GNUInstallDirs)
 install(TARGETS fenwopaint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The Statistics window's module (Qt Charts), opened only when that window is first asked
+# for; the program looks for it in ../lib/fenwopaint beside its own folder.
+install(TARGETS fenwostats LIBRARY DESTINATION lib/fenwopaint)
 add_subdirectory(data)
 
 set(CPACK_PACKAGE_NAME fenwopaint)

@@ -34,8 +34,10 @@ TMakeStatsWindow LoadStatsModule(QString &aError) {
   static TMakeStatsWindow make = nullptr;
   if (make)
     return make;
-  // Beside the program, else where the build made it.
-  QStringList places{QCoreApplication::applicationDirPath() + QStringLiteral("/libfenwostats.so")};
+  // Where an installed program keeps it, beside the program, else where the build made it.
+  const QString bin = QCoreApplication::applicationDirPath();
+  QStringList places{bin + QStringLiteral("/../lib/fenwopaint/libfenwostats.so"),
+                     bin + QStringLiteral("/libfenwostats.so")};
 #ifdef FENWO_STATS_MODULE
   places.append(QStringLiteral(FENWO_STATS_MODULE));
 #endif
@@ -49,7 +51,7 @@ TMakeStatsWindow LoadStatsModule(QString &aError) {
     aError = library.errorString();
     return nullptr;
   }
-  aError = QStringLiteral("libfenwostats.so was not found beside the program");
+  aError = QStringLiteral("libfenwostats.so was not found in ") + bin + QStringLiteral("/../lib/fenwopaint");
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QLibrary>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -102,6 +103,7 @@ private slots:
   void filesInPlace_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("program") << "bin/fenwopaint";
+    QTest::newRow("statistics module") << "lib/fenwopaint/libfenwostats.so";
     QTest::newRow("desktop entry") << "share/applications/" + kId + ".desktop";
     QTest::newRow("AppStream data") << "share/metainfo/" + kId + ".metainfo.xml";
     QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/" + kId + ".svg";
@@ -117,9 +119,10 @@ private slots:
              QStringList{"usr"});
   }
 
-  // Nothing else is installed: no libraries, headers or test programs of the build.
+  // Nothing else is installed: no headers, test programs or other libraries of the build.
   void nothingElse() {
     QStringList expected{"bin/fenwopaint",
+                         "lib/fenwopaint/libfenwostats.so",
                          "share/applications/" + kId + ".desktop",
                          "share/metainfo/" + kId + ".metainfo.xml",
                          "share/icons/hicolor/scalable/apps/" + kId + ".svg",
@@ -143,6 +146,14 @@ private slots:
     const TRun version = Run(Installed("bin/fenwopaint"), {"--version"});
     QVERIFY2(version.Ok, qPrintable(Report(version)));
     QCOMPARE(version.Out.trimmed(), QString("Fenwo Paint " FENWO_VERSION));
+  }
+
+  // The Statistics window's module loads from where the installed program looks for it,
+  // with every library it needs found, and offers the window's maker.
+  void statisticsModuleLoads() {
+    const QString module = Installed("bin/../lib/fenwopaint/libfenwostats.so");
+    QLibrary library(module);
+    QVERIFY2(library.resolve("FenwoMakeStatsWindow"), qPrintable(library.errorString()));
   }
 
   // Each size of the icon, drawn by the code that draws the window icon.
