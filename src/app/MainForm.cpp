@@ -90,6 +90,9 @@ void TMainFormTavlek::CreateControls() {
   fStartButton->setFont(PixelFont(font(), 10, true));
   fStartButton->setToolTip(QStringLiteral("Start, Stop - Ctrl+S"));
   new TAnchor(fStartButton, TAnchor::Right | TAnchor::Bottom);
+  // The first focus: a text box would blink its cursor (and wake the program and the X
+  // server several times a second) the whole time the window sits there.
+  fStartButton->setFocus();
 
   fGraph = new TGraphPanel(*fPrompt, fImage);
   fOptions->SetContentRight(fGraph->ContentRight());

@@ -2,7 +2,8 @@
 // The tray icon: shows whether a run is on and, in its tooltip, for how long; its menu
 // starts and stops the run, shows the window, opens the Summary and exits. On X11 Qt
 // decides when an icon is made whether a tray exists, so the icon is made once the
-// window is shown, and made again when a tray appears later.
+// window is shown, and made again when a tray appears later (the tray's coming and going
+// is watched, not polled).
 
 #include <QObject>
 
@@ -23,8 +24,7 @@ public:
   TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu);
 
   QSystemTrayIcon *Icon() const { return fTrayIcon; }
-  // Makes the icon when the option is on and a tray exists, removes it otherwise; when
-  // no tray exists yet, looks again now and then.
+  // Makes the icon when the option is on and a tray exists, removes it otherwise.
   void UpdateTrayIcon();
   QString TrayToolTip() const;
 
@@ -36,8 +36,13 @@ signals:
   void SummaryRequested();
   void CloseRequested();
 
+private slots:
+  // A tray host came or went.
+  void TrayHostChanged();
+
 private:
   void RunStateChanged();
+  void WatchForTrays();
 
   TRunSession &fSession;
   QAction *mniTrayIcon = nullptr;
@@ -46,6 +51,5 @@ private:
   QAction *miTraySummary = nullptr;
   QAction *miTrayExit = nullptr;
   QSystemTrayIcon *fTrayIcon = nullptr;
-  QTimer *fTrayWatch = nullptr;
   QTimer *fTrayToolTipTimer = nullptr;
 };
