@@ -8,6 +8,7 @@
 #include "InstanceLock.h"
 #include "LauncherActions.h"
 #include "MainForm.h"
+#include "ProgramStyle.h"
 #include "TerminationSignals.h"
 #include "StartUp.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char **argv) {
   // Before the display connection: KWin reads the launcher entry when the program connects.
   WriteLauncherEntryEarly(argc, argv);
   QApplication app(argc, argv);
+  QApplication::setStyle(new TProgramStyle);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);
 
