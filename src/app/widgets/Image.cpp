@@ -12,6 +12,8 @@
 
 TImage::TImage(QWidget *aParent) : QWidget(aParent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A resize repaints only the area it uncovers; what was there stays on screen.
+  setAttribute(Qt::WA_StaticContents);
   fRefresh.setSingleShot(true);
   fRefresh.setInterval(RefreshInterval);
   connect(&fRefresh, &QTimer::timeout, this, &TImage::ShowChanges);
@@ -89,8 +91,10 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
   FillPixels(*fStore, below, aFill.rgb());
   fPicture = QImage(fStore->bits(), w, h, fStore->bytesPerLine(), QImage::Format_RGB32,
                     ReleaseStore, new std::shared_ptr<QImage>(fStore));
-  update(right);
-  update(below);
+  // Shown with the other changes at the refresh's pace; a resize has already asked for
+  // the area it uncovered.
+  PictureChanged(right);
+  PictureChanged(below);
 }
 
 void TImage::PictureChanged(const QRect &aRect) {
