@@ -218,7 +218,7 @@ void TDrawPointsLineThread::DrainPoints(bool aWithinFrame) {
         fQueued.clear();
         fTaken = 0;
         fDrainPosted = false;
-        return;
+        break;
       }
     }
     // Points queued before the lock was let go stay where they are: the worker only
@@ -232,9 +232,12 @@ void TDrawPointsLineThread::DrainPoints(bool aWithinFrame) {
     // A long move without delay is drawn a frame at a time, so the window stays live.
     if (aWithinFrame && frame.elapsed() >= DrainFrameMs) {
       QMetaObject::invokeMethod(this, [this] { DrainPoints(true); }, Qt::QueuedConnection);
-      return;
+      break;
     }
   }
+  // The motions of this batch go to the desktop together.
+  if (fPointerMoved)
+    fHost->Pointer().Push();
 }
 
 void TDrawPointsLineThread::PointStep(int x, int y) {

@@ -10,7 +10,9 @@
 #include <X11/extensions/XTest.h>
 
 QPoint X11DevicePoint(const QPoint &aPoint) {
-  if (!qGuiApp)
+  // No screen is scaled: both systems are the same (the common case, and a walk asks
+  // for every point).
+  if (!qGuiApp || qGuiApp->devicePixelRatio() == 1.0)
     return aPoint;
   // The screen of our own window under the point: logical screen areas can leave gaps
   // between them, but a point of the window belongs to the window's screen.
@@ -64,8 +66,12 @@ void TX11Pointer::SendCursorPos(int aX, int aY) {
     return;
   const QPoint device = X11DevicePoint(QPoint(aX, aY));
   XTestFakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
-  // Out to the server now, so a walk is seen step by step; no waiting for it.
-  XFlush(fDisplay);
+}
+
+void TX11Pointer::Push() {
+  // Out to the server now, so a walk is seen as it goes; no waiting for it.
+  if (fDisplay)
+    XFlush(fDisplay);
 }
 
 bool TX11Pointer::Flush() {

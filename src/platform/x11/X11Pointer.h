@@ -29,6 +29,7 @@ public:
 
   void SetCursorPos(int aX, int aY) override;
   void SendCursorPos(int aX, int aY) override;
+  void Push() override;
   bool Flush() override;
   void mouse_event(std::uint32_t aFlags) override;
   std::string Name() const override { return "XTest (X11)"; }
