@@ -55,6 +55,9 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   setWindowTitle(QStringLiteral("-+"));
   setFont(PixelFont(QFont(QStringLiteral("Tahoma")), 11));
   setMinimumSize(480, 44);
+  // A resize of the window repaints what it uncovers and the controls it moves or
+  // resizes, not the whole window at every step of a drag.
+  setAttribute(Qt::WA_StaticContents);
   CreateControls();
   ConnectParts();
   ConnectCommands();

@@ -22,10 +22,11 @@ TImage::TImage(QWidget *aParent) : QWidget(aParent) {
 namespace {
 
 // Room for aNeeded pixels: the next multiple of the grow step, but not beyond aLimit (the
-// virtual screen) unless aNeeded itself is beyond it.
+// virtual screen) unless aNeeded itself is beyond it; then in steps again, so a window
+// dragged past the screen does not make the store anew at every step.
 int StoreExtent(int aNeeded, int aLimit) {
   const int stepped = (aNeeded + TImage::GrowStep - 1) / TImage::GrowStep * TImage::GrowStep;
-  return qMax(aNeeded, qMin(stepped, aLimit));
+  return aNeeded > aLimit ? stepped : qMin(stepped, aLimit);
 }
 
 // Copies the part of aFrom that fits into the top left of aTo (both 32-bit pixels).
