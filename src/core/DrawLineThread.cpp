@@ -209,6 +209,10 @@ void TDrawPointsLineThread::QueuePoint(TPoint aPoint) {
 }
 
 void TDrawPointsLineThread::DrainPoints(bool aWithinFrame) {
+  // A batch queued before the hand-back step, which drew what was left: the end
+  // notification may have gone out, and the host is not touched after it.
+  if (fEnded)
+    return;
   QElapsedTimer frame;
   frame.start();
   for (;;) {
