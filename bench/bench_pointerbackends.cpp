@@ -2,7 +2,9 @@
 // one by name: xtest, mutter, wlr, kwin): the time the main thread spends in one
 // SetCursorPos of a one-pixel step, as the worker's point step calls it, over 2,000
 // points; then the time until the desktop has taken all of them (Flush: one round trip
-// for the back ends that send without waiting). Prints one line.
+// for the back ends that send without waiting); then the same points sent as a walk
+// sends them (SendCursorPos, Push, the event loop between points, one Flush). Prints two
+// lines.
 // bench/run_pointerbackends.sh runs it under every desktop this machine can start.
 
 #include "PointerBackEnd.h"
@@ -45,5 +47,23 @@ int main(int argc, char **argv) {
               "%7.2f us/point until taken%s\n",
               pointer->Name().c_str(), us(sent) / kPoints, us(each[each.size() / 2]),
               us(each.back()), us(taken) / kPoints, flushed ? "" : " (no answer)");
+
+  // The same points as a walk sends them: each without waiting, handed over (Push) and
+  // the event loop let run after each, as the main thread does between points; one
+  // Flush at the end. Back ends that gather a frame's steps send them from that loop.
+  pointer->SetCursorPos(400, 400);
+  pointer->Flush();
+  total.restart();
+  for (int i = 1; i <= kPoints; ++i) {
+    pointer->SendCursorPos(400 + (i % 200), 400 + (i % 100));
+    pointer->Push();
+    QCoreApplication::processEvents();
+  }
+  const qint64 walkSent = total.nsecsElapsed();
+  const bool walkFlushed = pointer->Flush();
+  const qint64 walkTaken = total.nsecsElapsed();
+  std::printf("%-58s %7.2f us/point sent as a walk; %7.2f us/point until taken%s\n",
+              (pointer->Name() + ", walk").c_str(), us(walkSent) / kPoints,
+              us(walkTaken) / kPoints, walkFlushed ? "" : " (no answer)");
   return 0;
 }

@@ -4,8 +4,8 @@
 //      each point to the main thread, which steps the colour, draws on the canvas of a
 //      real main window shown on screen, moves the pointer through XTest and marks the
 //      canvas for its next repaint; the time runs until the last repaint is done;
-//  (b) the floor: the same number of blocking hand-overs that only send the XTest motion,
-//      along the same line, from a thread of the worker's priority;
+//  (b) the floor: the XTest motions of the same line, sent without waiting, and one sync
+//      at the end (the least that moving the real pointer along it needs);
 //  (c) their ratio, in wall time and in this process's CPU time.
 // Each kind runs 25 times, interleaved; medians and the fastest runs are printed. Also:
 // the same worker with drawing off, the main thread's time in the steps and in the
@@ -21,12 +21,14 @@
 #include "MainForm.h"
 #include "Parts.h"
 #include "PointerBackEnd.h"
+#include "X11Pointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPaintEvent>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,6 +42,9 @@
 #include <functional>
 #include <pthread.h>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 // ---- Heap counter: every malloc family call of the process, by thread. ----
 extern "C" {
@@ -143,31 +148,19 @@ public:
   }
 };
 
-// The floor: blocking hand-overs to the main thread that only move the pointer, along
-// the same line as the full move (the window handles the pointer's motion over its own
-// controls in both).
-class TMotionOnlyThread : public QThread {
-public:
-  TMotionOnlyThread(QObject *aContext, IPointerBackEnd &aPointer, QPoint aCorner, int aRow)
-      : fContext(aContext), fPointer(aPointer), fCorner(aCorner), fRow(aRow) {}
-
-protected:
-  void run() override {
-    for (int i = 0; i < kPoints; ++i) {
-      const int x = 10 + i;
-      const int y = fRow + (i * kRise + (kPoints - 1) / 2) / (kPoints - 1);
-      QMetaObject::invokeMethod(
-          fContext, [this, x, y] { fPointer.SetCursorPos(fCorner.x() + x, fCorner.y() + y); },
-          Qt::BlockingQueuedConnection);
-    }
+// The floor: the least that moving the real pointer along the same line needs: the
+// line's XTest motions, in device pixels, sent on a connection of their own, and one
+// sync at the end so the server has taken them all.
+void MotionsOnly(QPoint aCorner, int aRow) {
+  static Display *display = XOpenDisplay(nullptr);
+  for (int i = 0; i < kPoints; ++i) {
+    const int x = 10 + i;
+    const int y = aRow + (i * kRise + (kPoints - 1) / 2) / (kPoints - 1);
+    const QPoint device = X11DevicePoint(QPoint(aCorner.x() + x, aCorner.y() + y));
+    XTestFakeMotionEvent(display, -1, device.x(), device.y(), CurrentTime);
   }
-
-private:
-  QObject *fContext;
-  IPointerBackEnd &fPointer;
-  QPoint fCorner;
-  int fRow;
-};
+  XSync(display, False);
+}
 
 // CPU time of every thread of this process (not of the X server).
 qint64 CpuNs() {
@@ -256,26 +249,26 @@ TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRo
 
 TFigures RunFloor(TMainFormTavlek &w, int aRow) {
   const long main0 = gAllocMain, other0 = gAllocOther;
-  TMotionOnlyThread thread(&w, w.Pointer(), w.frameGeometry().topLeft(), aRow);
-  QEventLoop loop;
-  QObject::connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-  auto &timed = static_cast<TTimedApplication &>(*qApp);
-  const qint64 step0 = timed.StepNs;
   QElapsedTimer clock;
   clock.start();
   const qint64 cpu0 = CpuNs();
-  thread.start(QThread::LowestPriority); // as the worker runs
-  loop.exec();
+  MotionsOnly(w.frameGeometry().topLeft(), aRow);
   const qint64 ns = clock.nsecsElapsed();
   const qint64 cpu = CpuNs() - cpu0;
-  thread.wait();
   TFigures f;
   f.NsPerPoint = double(ns) / kPoints;
   f.CpuNsPerPoint = double(cpu) / kPoints;
-  f.StepNsPerPoint = double(timed.StepNs - step0) / kPoints;
+  f.StepNsPerPoint = f.NsPerPoint;
   f.MainAllocsPerPoint = double(gAllocMain - main0) / kPoints;
   f.AllAllocsPerPoint = double(gAllocMain - main0 + gAllocOther - other0) / kPoints;
   return f;
+}
+
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("unknown");
+  return QString::fromLatin1(file.readLine()).section(QLatin1Char(' '), 0, 2);
 }
 
 double Median(std::vector<double> v) {
@@ -315,8 +308,8 @@ int main(int argc, char **argv) {
   TChangeColor &color = *w.Graph().ChangeColor();
   TWindowHost host(w);
 
-  std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen\n", kPoints,
-              w.Image()->width(), w.Image()->height());
+  std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen; load %s\n",
+              kPoints, w.Image()->width(), w.Image()->height(), qPrintable(LoadAverage()));
   // Warm-up: first use of the picture, the X connection and the event paths.
   color.SizeFrom = 1;
   color.SizeTo = 12;
@@ -328,7 +321,7 @@ int main(int argc, char **argv) {
   for (const int sizeTo : {12, 255}) {
     constexpr int kRuns = 25;
     std::vector<double> full, pointerOnly, floor, ratio, cpuRatio, repaint, step, floorStep,
-        offRatio;
+        offRatio, offFloorRatio;
     std::printf("pen sizes 1..%d, \"Fill Circle\", wave pen:\n", sizeTo);
     for (int run = 0; run < kRuns; ++run) {
       color.SizeFrom = 1;
@@ -345,6 +338,7 @@ int main(int argc, char **argv) {
       floor.push_back(lastFloor.NsPerPoint);
       ratio.push_back(lastFull.NsPerPoint / lastFloor.NsPerPoint);
       offRatio.push_back(lastFull.NsPerPoint / moveOnly.NsPerPoint);
+      offFloorRatio.push_back(moveOnly.NsPerPoint / lastFloor.NsPerPoint);
       cpuRatio.push_back(lastFull.CpuNsPerPoint / lastFloor.CpuNsPerPoint);
       repaint.push_back(lastFull.RepaintNsPerPoint);
       step.push_back(lastFull.StepNsPerPoint);
@@ -361,6 +355,11 @@ int main(int argc, char **argv) {
                 "ratio %.2f  (DemoGraph off %.1f us/point; (a) to it %.2f)\n",
                 sizeTo, Median(full) / 1000, Median(floor) / 1000, Median(ratio),
                 Median(cpuRatio), Median(pointerOnly) / 1000, Median(offRatio));
+    std::printf("one point of a move (DemoGraph off) to the floor, pen 1..%d: median %.2fx "
+                "[%.2f..%.2f]\n",
+                sizeTo, Median(offFloorRatio),
+                *std::min_element(offFloorRatio.begin(), offFloorRatio.end()),
+                *std::max_element(offFloorRatio.begin(), offFloorRatio.end()));
     std::printf("median main-thread time, pen 1..%d: (a) steps %.1f us/point, repaints %.1f "
                 "us/point; (b) steps %.1f us/point\n",
                 sizeTo, Median(step) / 1000, Median(repaint) / 1000, Median(floorStep) / 1000);
@@ -446,6 +445,7 @@ int main(int argc, char **argv) {
                 double(clock.nsecsElapsed()) / kPoints / 1000);
   }
   canvas.SetHoldBack(true);
+  std::printf("load at the end: %s\n", qPrintable(LoadAverage()));
   w.close();
   return 0;
 }

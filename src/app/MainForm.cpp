@@ -60,6 +60,9 @@ TMainFormTavlek::TMainFormTavlek(TMainFormDeps aDeps, QWidget *aParent)
   setWindowTitle(QStringLiteral("-+"));
   setFont(PixelFont(QFont(QStringLiteral("Tahoma")), 11));
   setMinimumSize(480, 44);
+  // A resize of the window repaints what it uncovers and the controls it moves or
+  // resizes, not the whole window at every step of a drag.
+  setAttribute(Qt::WA_StaticContents);
   CreateControls();
   ConnectParts();
   ConnectCommands();
@@ -100,6 +103,9 @@ void TMainFormTavlek::CreateControls() {
   fStartButton->setFont(PixelFont(font(), 10, true));
   fStartButton->setToolTip(QStringLiteral("Start, Stop - Ctrl+S"));
   new TAnchor(fStartButton, TAnchor::Right | TAnchor::Bottom);
+  // The first focus: a text box would blink its cursor (and wake the program and the X
+  // server several times a second) the whole time the window sits there.
+  fStartButton->setFocus();
 
   fGraph = new TGraphPanel(*fPrompt, fImage);
   fOptions->SetContentRight(fGraph->ContentRight());

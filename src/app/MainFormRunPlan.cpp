@@ -61,7 +61,7 @@ void TMainFormTavlek::UpdateLiveStatus() {
 
 void TMainFormTavlek::ShowAtStart(bool aMinimized) {
   if (aMinimized) {
-    fTray->UpdateTrayIcon();
+    fTray->StartFollowingTrays();
     if (fTray->Icon())
       return; // in the tray; its icon brings the window up
   }

@@ -9,6 +9,7 @@
 #include "Journal.h"
 #include "LauncherActions.h"
 #include "MainForm.h"
+#include "ProgramStyle.h"
 #include "RemoteControl.h"
 #include "RunSwitches.h"
 #include "TerminationSignals.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv) {
   // Before the display connection: KWin reads the launcher entry when the program connects.
   WriteLauncherEntryEarly(argc, argv);
   QApplication app(argc, argv);
+  QApplication::setStyle(new TProgramStyle);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);
 

@@ -10,6 +10,7 @@
 #include <QMetaObject>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -20,6 +21,10 @@ constexpr int RandomShapeIndex = 6;
 
 // How long the click after a move waits for the window to see the pointer arrive.
 constexpr qint64 PointerArrivalWaitMs = 100;
+
+// The longest the main thread draws queued points at a stretch before it lets other
+// events in (about a frame).
+constexpr qint64 DrainFrameMs = 8;
 } // namespace
 
 TDrawPointsLineThread::TDrawPointsLineThread(TCanvas *ACanvas, TPoint AStartPoint,
@@ -81,7 +86,6 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   int x = fStartPoint.X;
   int y = fStartPoint.Y;
   int b = -1;
-  int r = 0;
   std::uint32_t MDown = 0;
   std::uint32_t MUp = 0;
 
@@ -114,55 +118,20 @@ void TDrawPointsLineThread::DrawLineByPoint() {
     b = selected == RandomShapeIndex ? RandomRange(0, 5) : selected;
   });
 
-  // Where the pointer was put last; before the first point it is still at the start.
-  TPoint pointerAt{};
-  bool pointerMoved = false;
-
-  auto pointStep = [this, &x, &y, &b, &r, &pointerAt, &pointerMoved] {
-    if (fGraphMode) {
-      fChangeColor->IncColor();
-      fCanvas->SetPenColor(fChangeColor->CurrentColor());
-      fCanvas->SetBrushColor(fChangeColor->CurrentColor());
-      if (fWavePen) {
-        if (fRandomPen) {
-          const int width = RandomRange(fChangeColor->SizeFrom, fChangeColor->SizeTo);
-          fCanvas->SetPenWidth(width);
-          r = width / 2;
-        } else {
-          fCanvas->SetPenWidth(fPenWidth);
-          if (fIncreaseWave) {
-            ++fLastPenSize;
-            if (fLastPenSize >= fChangeColor->SizeTo)
-              fIncreaseWave = false;
-          } else {
-            --fLastPenSize;
-            if (fLastPenSize <= fChangeColor->SizeFrom)
-              fIncreaseWave = true;
-          }
-          if (fLastPenSize % 2 == 0)
-            fCanvas->SetPenWidth(fLastPenSize);
-          r = fLastPenSize / 2;
-        }
-      }
-      fCanvas->SetBrushStyle(TBrushStyle::bsSolid);
-      DrawPoint(x, y, b, r);
-      const QRect changed = fCanvas->TakeDirtyRect();
-      if (!changed.isEmpty())
-        fHost->CanvasChanged(changed);
-    }
-    const TPoint corner = fHost->WindowTopLeft();
-    pointerAt = TPoint{corner.X + x, corner.Y + y};
-    pointerMoved = true;
-    fHost->Pointer().SetCursorPos(pointerAt.X, pointerAt.Y);
-    fEndPoint = TPoint{x, y};
-  };
-
+  // The points go to the main thread without waiting for each to be drawn: the worker
+  // queues them and the main thread takes what has come, a frame's worth at a time (see
+  // DrainPoints). With Move Delay the worker's pace still sets the walk, point by point.
+  {
+    std::lock_guard<std::mutex> lock(fQueueLock);
+    fQueued.reserve(static_cast<size_t>(longSide) + 1);
+  }
+  fShape = b;
   for (int i = 0; i <= longSide; ++i) {
     if (fStop.load())
       break;
     if (fMoveDelay)
       QThread::msleep(1);
-    Synchronize(pointStep);
+    QueuePoint(TPoint{x, y});
     if (error < 0) {
       x += straightX;
       y += straightY;
@@ -175,6 +144,13 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   }
 
   Synchronize([this] {
+    // Points still queued are drawn first; a stop drops them.
+    DrainPoints(false);
+    // Every motion of the move has been sent without waiting: the desktop takes them
+    // all before the move counts as done. (Back ends that move by steps send theirs
+    // within a frame, and are waited for only before a click.)
+    if (fPointerMoved && fHost->Pointer().KnowsPosition())
+      fHost->Pointer().Flush();
     if (fGraphMode)
       fHost->CanvasDrawn();
     fHost->SetWaveState(fIncreaseWave, fLastPenSize);
@@ -195,11 +171,11 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   default:
     return;
   }
-  TPoint at = pointerAt;
+  TPoint at = fPointerAt;
   bool relative = false;
-  Synchronize([this, pointerMoved, &at, &relative] {
+  Synchronize([this, &at, &relative] {
     fHost->RemoveCanvasPopup();
-    if (!pointerMoved) {
+    if (!fPointerMoved) {
       const TPoint corner = fHost->WindowTopLeft();
       at = TPoint{corner.X + fStartPoint.X, corner.Y + fStartPoint.Y};
     }
@@ -218,6 +194,94 @@ void TDrawPointsLineThread::DrawLineByPoint() {
     fHost->Pointer().mouse_event(MDown);
     fHost->Pointer().mouse_event(MUp);
   });
+}
+
+void TDrawPointsLineThread::QueuePoint(TPoint aPoint) {
+  bool post = false;
+  {
+    std::lock_guard<std::mutex> lock(fQueueLock);
+    fQueued.push_back(aPoint);
+    post = !fDrainPosted;
+    fDrainPosted = true;
+  }
+  if (post)
+    QMetaObject::invokeMethod(this, [this] { DrainPoints(true); }, Qt::QueuedConnection);
+}
+
+void TDrawPointsLineThread::DrainPoints(bool aWithinFrame) {
+  // A batch queued before the hand-back step, which drew what was left: the end
+  // notification may have gone out, and the host is not touched after it.
+  if (fEnded)
+    return;
+  QElapsedTimer frame;
+  frame.start();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(fQueueLock);
+      if (fTaken == fQueued.size() || fStop.load()) {
+        fQueued.clear();
+        fTaken = 0;
+        fDrainPosted = false;
+        break;
+      }
+    }
+    // Points queued before the lock was let go stay where they are: the worker only
+    // appends, and the storage was reserved for the whole line.
+    const TPoint point = fQueued[fTaken];
+    PointStep(point.X, point.Y);
+    {
+      std::lock_guard<std::mutex> lock(fQueueLock);
+      ++fTaken;
+    }
+    // A long move without delay is drawn a frame at a time, so the window stays live.
+    if (aWithinFrame && frame.elapsed() >= DrainFrameMs) {
+      QMetaObject::invokeMethod(this, [this] { DrainPoints(true); }, Qt::QueuedConnection);
+      break;
+    }
+  }
+  // The motions of this batch go to the desktop together.
+  if (fPointerMoved)
+    fHost->Pointer().Push();
+}
+
+void TDrawPointsLineThread::PointStep(int x, int y) {
+  int &r = fHalfSize;
+  if (fGraphMode) {
+    fChangeColor->IncColor();
+    fCanvas->SetPenColor(fChangeColor->CurrentColor());
+    fCanvas->SetBrushColor(fChangeColor->CurrentColor());
+    if (fWavePen) {
+      if (fRandomPen) {
+        const int width = RandomRange(fChangeColor->SizeFrom, fChangeColor->SizeTo);
+        fCanvas->SetPenWidth(width);
+        r = width / 2;
+      } else {
+        fCanvas->SetPenWidth(fPenWidth);
+        if (fIncreaseWave) {
+          ++fLastPenSize;
+          if (fLastPenSize >= fChangeColor->SizeTo)
+            fIncreaseWave = false;
+        } else {
+          --fLastPenSize;
+          if (fLastPenSize <= fChangeColor->SizeFrom)
+            fIncreaseWave = true;
+        }
+        if (fLastPenSize % 2 == 0)
+          fCanvas->SetPenWidth(fLastPenSize);
+        r = fLastPenSize / 2;
+      }
+    }
+    fCanvas->SetBrushStyle(TBrushStyle::bsSolid);
+    DrawPoint(x, y, fShape, r);
+    const QRect changed = fCanvas->TakeDirtyRect();
+    if (!changed.isEmpty())
+      fHost->CanvasChanged(changed);
+  }
+  const TPoint corner = fHost->WindowTopLeft();
+  fPointerAt = TPoint{corner.X + x, corner.Y + y};
+  fPointerMoved = true;
+  fHost->Pointer().SendCursorPos(fPointerAt.X, fPointerAt.Y);
+  fEndPoint = TPoint{x, y};
 }
 
 bool TDrawPointsLineThread::WaitForPointerAt(TPoint aAt) {

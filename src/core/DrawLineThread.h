@@ -4,9 +4,11 @@
 // hands the wave state back and may click.
 //
 // The worker thread only computes the line and waits: every step that touches the
-// canvas, the colour object, the pointer or the main window runs on the main thread
-// through a blocking hand-over, so the main thread must never block waiting for a worker
-// (let the event loop run instead until its end notification arrives).
+// canvas, the colour object, the pointer or the main window runs on the main thread.
+// The points are queued to it without waiting (it takes a frame's worth at a time); the
+// steps around them (the shape, the hand-back, the click) are blocking hand-overs, so
+// the main thread must never block waiting for a worker (let the event loop run instead
+// until its end notification arrives).
 
 #include "StructUnit.h"
 
@@ -14,6 +16,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class TCanvas;
 class TChangeColor;
@@ -74,6 +78,13 @@ private:
   void DrawLineByPoint();
   // Runs aStep on the main thread and waits until it has run.
   template <typename F> void Synchronize(F &&aStep);
+  // Worker: hands one point of the line to the main thread, without waiting.
+  void QueuePoint(TPoint aPoint);
+  // Main thread: steps through the points queued so far (with aWithinFrame, a frame's
+  // worth, then again later); a stop drops the rest.
+  void DrainPoints(bool aWithinFrame);
+  // Main thread: the colour, the shape and the pointer's motion of one point.
+  void PointStep(int x, int y);
   // The point step's drawing, with the shape b and the half size r of this move.
   void DrawPoint(int x, int y, int b, int &r);
   // Back ends that move by steps: waits, briefly and without holding the main thread,
@@ -96,6 +107,17 @@ private:
   int fLong = 0;
   std::atomic<bool> fStop{false};
   bool fEnded = false;
+
+  // Points queued by the worker; the main thread has taken the first fTaken of them.
+  std::mutex fQueueLock;
+  std::vector<TPoint> fQueued;
+  size_t fTaken = 0;
+  bool fDrainPosted = false;
+  // Main thread, during the point steps.
+  int fShape = -1;
+  int fHalfSize = 0;
+  TPoint fPointerAt{};
+  bool fPointerMoved = false;
 
   IDrawHost *fHost;
   std::unique_ptr<TChangeColor> fOwnChangeColor;

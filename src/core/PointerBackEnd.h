@@ -18,6 +18,11 @@ public:
   // Puts the pointer at a position in the desktop's logical pixels (the units of the
   // window geometry that Qt reports); each back end maps them to its own device units.
   virtual void SetCursorPos(int aX, int aY) = 0;
+  // The same, without waiting for the desktop to take it: a walk sends its points this
+  // way, one after the other, calls Push() after each batch and Flush() once at its end.
+  virtual void SendCursorPos(int aX, int aY) { SetCursorPos(aX, aY); }
+  // Hands what SendCursorPos has gathered to the desktop now, without waiting.
+  virtual void Push() {}
   // Presses and/or releases buttons where the pointer is; aFlags is a combination of
   // the MOUSEEVENTF_* values above.
   virtual void mouse_event(std::uint32_t aFlags) = 0;

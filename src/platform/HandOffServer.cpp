@@ -2,20 +2,18 @@
 
 #include "HandOffRecord.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <memory>
 
-#if defined(Q_OS_LINUX)
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <unistd.h>
-#elif defined(Q_OS_UNIX)
-#include <sys/types.h>
-#include <unistd.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcHandOffServer, "fenwo.handoff", QtInfoMsg)
 
@@ -67,140 +65,215 @@ THandOffServer::TReplyHandler ReplyOf(THandOffServer::THandler aHandler) {
 THandOffServer::THandOffServer(THandler aHandler, QObject *aParent)
     : QObject(aParent), fHandler(ReplyOf(std::move(aHandler))), fAllowedUid(CurrentUid()) {}
 
+// One connection: reads the frame as it comes, bounded, and answers it once.
+class THandOffConnection final : public QObject {
+public:
+  THandOffConnection(THandOffServer &aServer, int aSocket, int aTimeoutMs)
+      : QObject(&aServer), fServer(aServer), fSocket(aSocket),
+        fRead(aSocket, QSocketNotifier::Read, this) {
+    connect(&fRead, &QSocketNotifier::activated, this, [this] { ReadSome(); });
+    fTimer.setSingleShot(true);
+    connect(&fTimer, &QTimer::timeout, this, [this] {
+      qCInfo(lcHandOffServer) << "hand-off: a silent peer was dropped";
+      End(std::nullopt);
+    });
+    fTimer.start(aTimeoutMs);
+  }
+  ~THandOffConnection() override { CloseSocket(); }
+
+  void ReadSome() {
+    while (fSocket >= 0 && fReader.BytesWanted() > 0) {
+      char buffer[kHandOffHeaderSize + kHandOffMaxPayload];
+      const size_t wanted = size_t(qMin<qint64>(fReader.BytesWanted(), sizeof(buffer)));
+      const ssize_t got = ::recv(fSocket, buffer, wanted, 0);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return; // the rest comes later
+      if (got <= 0) {
+        End(std::nullopt); // the peer went away before its frame was whole
+        return;
+      }
+      switch (fReader.Feed(QByteArray(buffer, int(got)))) {
+      case THandOffFrameReader::TState::NeedMore:
+        break;
+      case THandOffFrameReader::TState::TooLarge:
+        qCInfo(lcHandOffServer) << "hand-off: an oversized record was answered 0";
+        End(EncodeHandOffAnswer(0));
+        return;
+      case THandOffFrameReader::TState::Complete: {
+        const QByteArray answer = fServer.fHandler(fReader.Kind(), fReader.Payload());
+        qCDebug(lcHandOffServer) << "hand-off: kind" << fReader.Kind() << "size"
+                                 << fReader.Payload().size() << "answered"
+                                 << DecodeHandOffAnswer(answer.left(kHandOffAnswerSize)).value_or(0);
+        End(answer);
+        return;
+      }
+      }
+    }
+  }
+
+  void End(std::optional<QByteArray> aAnswer) {
+    if (fSocket < 0)
+      return;
+    fTimer.stop();
+    fRead.setEnabled(false);
+    std::optional<int> answered;
+    if (aAnswer) {
+      // A few bytes into an empty socket buffer: taken at once, never waited for.
+      if (::send(fSocket, aAnswer->constData(), size_t(aAnswer->size()), MSG_NOSIGNAL) < 0)
+        qCInfo(lcHandOffServer) << "hand-off: the answer could not be sent";
+      ::shutdown(fSocket, SHUT_RDWR);
+      answered = DecodeHandOffAnswer(aAnswer->left(kHandOffAnswerSize)).value_or(0);
+    }
+    CloseSocket();
+    fServer.Finished(this, answered);
+  }
+
+private:
+  void CloseSocket() {
+    if (fSocket < 0)
+      return;
+    fRead.setEnabled(false);
+    ::close(fSocket);
+    fSocket = -1;
+  }
+
+  THandOffServer &fServer;
+  int fSocket;
+  QSocketNotifier fRead;
+  QTimer fTimer;
+  THandOffFrameReader fReader;
+};
+
 THandOffServer::~THandOffServer() {
   Close();
-  // Connections still open go now, while this object is whole; their handlers refer to it.
-  for (QLocalSocket *socket : findChildren<QLocalSocket *>(Qt::FindDirectChildrenOnly)) {
-    disconnect(socket, nullptr, nullptr, nullptr);
-    socket->abort();
-    delete socket;
-  }
+  // Connections still open go now, while this object is whole; they refer to it.
+  for (THandOffConnection *c : findChildren<THandOffConnection *>(Qt::FindDirectChildrenOnly))
+    delete c;
 }
+
+namespace {
+
+bool FillAddress(const QByteArray &aPath, sockaddr_un &aAddress) {
+  aAddress = {};
+  aAddress.sun_family = AF_UNIX;
+  if (aPath.isEmpty() || size_t(aPath.size()) >= sizeof(aAddress.sun_path))
+    return false;
+  std::memcpy(aAddress.sun_path, aPath.constData(), size_t(aPath.size()));
+  return true;
+}
+
+QString SystemError(const char *aWhat) {
+  return QStringLiteral("%1: %2").arg(QLatin1String(aWhat), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
 
 bool THandOffServer::Listen(const QString &aPath, QString *aError) {
   Close();
-  fServer = new QLocalServer(this);
-  fServer->setSocketOptions(QLocalServer::UserAccessOption);
-  bool ok = fServer->listen(aPath);
-  if (!ok && fServer->serverError() == QAbstractSocket::AddressInUseError) {
-    // The caller holds the instance lock, so whoever made this socket file is gone.
-    QLocalServer::removeServer(aPath);
-    ok = fServer->listen(aPath);
-  }
-  if (!ok) {
+  auto fail = [aError](const QString &aText) {
     if (aError)
-      *aError = fServer->errorString();
-    delete fServer;
-    fServer = nullptr;
+      *aError = aText;
     return false;
+  };
+  const QByteArray path = QFile::encodeName(aPath);
+  // Made under a name of its own, closed to everyone but the owner, and only then put
+  // in place: no other user can reach it even for a moment. Putting it in place replaces
+  // a socket file left by a dead instance (the caller holds the instance lock).
+  const QByteArray building = path + ".new";
+  sockaddr_un address{};
+  sockaddr_un buildingAddress{};
+  if (!FillAddress(path, address) || !FillAddress(building, buildingAddress))
+    return fail(QStringLiteral("The socket path is too long: %1").arg(aPath));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0)
+    return fail(SystemError("socket"));
+  ::unlink(building.constData());
+  if (::bind(fd, reinterpret_cast<const sockaddr *>(&buildingAddress), sizeof(buildingAddress)) != 0) {
+    const QString error = SystemError("bind");
+    ::close(fd);
+    return fail(error);
   }
-  connect(fServer, &QLocalServer::newConnection, this, &THandOffServer::AcceptPending);
+  if (::chmod(building.constData(), S_IRUSR | S_IWUSR) != 0 ||
+      ::listen(fd, kMaxConnections * 2) != 0 || ::rename(building.constData(), path.constData()) != 0) {
+    const QString error = SystemError("listen");
+    ::close(fd);
+    ::unlink(building.constData());
+    return fail(error);
+  }
+  fListener = fd;
+  fPath = aPath;
+  fAccept = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(fAccept, &QSocketNotifier::activated, this, &THandOffServer::AcceptPending);
+  // Connections wait in the queue, unread, until there is a handler.
+  fAccept->setEnabled(bool(fHandler));
   return true;
 }
 
 void THandOffServer::Close() {
-  if (!fServer)
+  if (fListener < 0)
     return;
-  fServer->close();
-  delete fServer;
-  fServer = nullptr;
+  delete fAccept;
+  fAccept = nullptr;
+  ::close(fListener);
+  fListener = -1;
+  // The socket file goes with the server, as the instance lock's holder ends.
+  ::unlink(QFile::encodeName(fPath).constData());
+  fPath.clear();
 }
 
-bool THandOffServer::IsListening() const { return fServer && fServer->isListening(); }
+bool THandOffServer::IsListening() const { return fListener >= 0; }
 
 void THandOffServer::SetHandler(THandler aHandler) { SetReplyHandler(ReplyOf(std::move(aHandler))); }
 
 void THandOffServer::SetReplyHandler(TReplyHandler aHandler) {
   fHandler = std::move(aHandler);
-  if (fServer)
-    AcceptPending();
-}
-
-void THandOffServer::AcceptPending() {
-  if (!fHandler)
-    return; // held in the queue until there is a handler
-  while (QLocalSocket *socket = fServer->nextPendingConnection()) {
-    socket->setParent(this);
-    if (fOpen >= kMaxConnections) {
-      qCWarning(lcHandOffServer) << "hand-off: too many open connections, one dropped";
-      socket->abort();
-      socket->deleteLater();
-      emit Dropped();
-      continue;
-    }
-    const std::optional<quint32> peer = LocalPeerUid(socket->socketDescriptor());
-    if (!PeerUidAllowed(peer, fAllowedUid)) {
-      qCWarning(lcHandOffServer) << "hand-off: a peer of another user was refused";
-      socket->abort();
-      socket->deleteLater();
-      emit Dropped();
-      continue;
-    }
-    Serve(socket);
+  if (fAccept) {
+    fAccept->setEnabled(bool(fHandler));
+    if (fHandler)
+      AcceptPending();
   }
 }
 
-void THandOffServer::Serve(QLocalSocket *aSocket) {
-  ++fOpen;
-  // Only the frame is ever read; anything the peer sends beyond it stays in a small buffer.
-  aSocket->setReadBufferSize(kHandOffHeaderSize + kHandOffMaxPayload);
-  auto reader = std::make_shared<THandOffFrameReader>();
-  auto *timer = new QTimer(aSocket);
-  timer->setSingleShot(true);
-  // finished: an answer went out or the connection was dropped; later events are ignored.
-  auto finished = std::make_shared<bool>(false);
-
-  auto finish = [this, aSocket, timer, finished](std::optional<QByteArray> aAnswer) {
-    if (*finished)
-      return;
-    *finished = true;
-    timer->stop();
-    --fOpen;
-    if (aAnswer) {
-      aSocket->write(*aAnswer);
-      aSocket->flush();
-      aSocket->disconnectFromServer();
-      emit Answered(DecodeHandOffAnswer(aAnswer->left(kHandOffAnswerSize)).value_or(0));
-    } else {
-      aSocket->abort();
+void THandOffServer::AcceptPending() {
+  if (!fHandler || fListener < 0)
+    return; // held in the queue until there is a handler
+  for (;;) {
+    const int fd = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED)
+        continue;
+      return; // EAGAIN: nobody else waits; anything else: tried again at the next event
+    }
+    if (fOpen >= kMaxConnections) {
+      qCWarning(lcHandOffServer) << "hand-off: too many open connections, one dropped";
+      ::close(fd);
       emit Dropped();
+      continue;
     }
-    if (aSocket->state() == QLocalSocket::UnconnectedState)
-      aSocket->deleteLater();
-  };
+    const std::optional<quint32> peer = LocalPeerUid(fd);
+    if (!PeerUidAllowed(peer, fAllowedUid)) {
+      qCWarning(lcHandOffServer) << "hand-off: a peer of another user was refused";
+      ::close(fd);
+      emit Dropped();
+      continue;
+    }
+    Serve(fd);
+  }
+}
 
-  connect(aSocket, &QLocalSocket::disconnected, aSocket, [aSocket, finish] {
-    finish(std::nullopt);
-    aSocket->deleteLater();
-  });
-  connect(timer, &QTimer::timeout, aSocket, [finish] {
-    qCInfo(lcHandOffServer) << "hand-off: a silent peer was dropped";
-    finish(std::nullopt);
-  });
-  auto readSome = [this, aSocket, reader, finish, finished] {
-    while (!*finished && reader->BytesWanted() > 0) {
-      const QByteArray bytes = aSocket->read(reader->BytesWanted());
-      if (bytes.isEmpty())
-        return;
-      switch (reader->Feed(bytes)) {
-      case THandOffFrameReader::TState::NeedMore:
-        break;
-      case THandOffFrameReader::TState::TooLarge:
-        qCInfo(lcHandOffServer) << "hand-off: an oversized record was answered 0";
-        finish(EncodeHandOffAnswer(0));
-        return;
-      case THandOffFrameReader::TState::Complete: {
-        const QByteArray answer = fHandler(reader->Kind(), reader->Payload());
-        qCDebug(lcHandOffServer) << "hand-off: kind" << reader->Kind() << "size"
-                                 << reader->Payload().size() << "answered"
-                                 << DecodeHandOffAnswer(answer.left(kHandOffAnswerSize)).value_or(0);
-        finish(answer);
-        return;
-      }
-      }
-    }
-  };
-  connect(aSocket, &QLocalSocket::readyRead, aSocket, readSome);
-  timer->start(fReadTimeoutMs);
-  readSome(); // bytes may have come with the connection
+void THandOffServer::Serve(int aSocket) {
+  ++fOpen;
+  auto *connection = new THandOffConnection(*this, aSocket, fReadTimeoutMs);
+  connection->ReadSome(); // bytes may have come with the connection
+}
+
+void THandOffServer::Finished(THandOffConnection *aConnection, std::optional<int> aAnswer) {
+  --fOpen;
+  aConnection->deleteLater();
+  if (aAnswer)
+    emit Answered(*aAnswer);
+  else
+    emit Dropped();
 }

@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
+class THandOffConnection;
 
 // The user id of the process at the other end of a connected local socket, or nothing
 // when the system does not tell.
@@ -61,11 +61,16 @@ signals:
   void Dropped();
 
 private:
+  friend class THandOffConnection;
   void AcceptPending();
-  void Serve(QLocalSocket *aSocket);
+  void Serve(int aSocket);
+  void Finished(THandOffConnection *aConnection, std::optional<int> aAnswer);
 
   TReplyHandler fHandler;
-  QLocalServer *fServer = nullptr;
+  // The listening socket (a plain Unix-domain stream socket) and its read watch.
+  int fListener = -1;
+  QSocketNotifier *fAccept = nullptr;
+  QString fPath;
   int fReadTimeoutMs = kDefaultReadTimeoutMs;
   quint32 fAllowedUid;
   int fOpen = 0;

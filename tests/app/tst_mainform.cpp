@@ -85,6 +85,19 @@ private slots:
     QVERIFY(w->Session().SumArr().isEmpty());
   }
 
+  void firstFocusIsTheStartButton() {
+    // A focused text box blinks its cursor, which wakes the program all the time it sits
+    // idle; the window opens with the start button focused, and Tab still walks the
+    // controls from there.
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *start = Ctl<QPushButton>(*w, "btnSetMPos");
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(start));
+    QVERIFY(!Ctl<QSpinBox>(*w, "seInterval")->hasFocus());
+  }
+
   void controlsCarryTheirNames() {
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
     for (const char *name :

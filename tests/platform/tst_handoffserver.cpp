@@ -138,6 +138,18 @@ private slots:
     QCOMPARE(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                    QFile::WriteOther),
              QFile::Permissions());
+    // Made under a name of its own and then put in place: nothing is left beside it.
+    QVERIFY(!QFileInfo::exists(fPath + QStringLiteral(".new")));
+  }
+
+  void closeRemovesTheSocketFile() {
+    QVERIFY(QFileInfo::exists(fPath));
+    fServer->Close();
+    QVERIFY(!fServer->IsListening());
+    QVERIFY(!QFileInfo::exists(fPath));
+    const THandOffSendResult result =
+        SendHandOff(fPath, kHandOffKindMonitor, EncodeMonitorIndex(0), 1000);
+    QVERIFY(!result.Connected);
   }
 
   void wrongFormIsAnsweredZero_data() {

@@ -83,7 +83,9 @@ private slots:
                                              &color, false, true, false, cmLeft, false, true, 2,
                                              &host);
     QVERIFY(WaitForEnd(worker));
-    QCOMPARE(host.PointerBackEnd.Flushes, 0);
+    // The walk's motions went out without waiting: the move waits for them once, at its
+    // end, and the click then goes at once, without asking where the pointer is.
+    QCOMPARE(host.PointerBackEnd.Flushes, 1);
     QCOMPARE(host.ReachAsked, 0);
     QCOMPARE(host.PointerBackEnd.ButtonFlags(),
              (QVector<std::uint32_t>{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}));

@@ -6,16 +6,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <functional>
 
 namespace {
 
-constexpr int kTrayLookForMs = 3000;
+// Where a tray of the D-Bus kind (StatusNotifierItem) takes icons.
+const char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
 
 // Calls back the first time a window is shown, once the show has been handled.
 class TShowWatcher final : public QObject {
@@ -79,9 +85,6 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
       a->setEnabled(free);
   });
 
-  fTrayWatch = new QTimer(this);
-  fTrayWatch->setInterval(kTrayLookForMs);
-  connect(fTrayWatch, &QTimer::timeout, this, [this] { UpdateTrayIcon(); });
   // The session says once a second during a run that its live status moved on.
   connect(&fSession, &TRunSession::SecondPassed, this, [this] {
     if (fTrayIcon)
@@ -92,18 +95,54 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
 
   if (QGuiApplication::windowIcon().isNull())
     aWindow.setWindowIcon(ProgramIcon(false));
-  new TShowWatcher(aWindow, this, [this] { UpdateTrayIcon(); });
+  new TShowWatcher(aWindow, this, [this] { StartFollowingTrays(); });
+}
+
+void TTrayIcon::StartFollowingTrays() {
+  if (!fFollowing) {
+    fFollowing = true;
+    WatchForTrays();
+  }
+  UpdateTrayIcon();
+}
+
+void TTrayIcon::WatchForTrays() {
+  // A tray that comes or goes is told, not looked for: nothing runs while none changes.
+  // X11: a tray takes the _NET_SYSTEM_TRAY_Sn selection and says so to every client
+  // (MANAGER), and its window is destroyed when it goes; Qt's X11 platform follows both
+  // once a tray has been asked for, and tells through its native interface.
+  if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
+    if (native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
+      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this,
+              SLOT(TrayHostChanged()));
+  }
+  // A tray of the D-Bus kind: its watcher service comes onto or leaves the session bus.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    auto *watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this] { TrayHostChanged(); });
+  }
+}
+
+void TTrayIcon::TrayHostChanged() {
+  // The icon of a tray that went is dead; one is made afresh for the tray that came.
+  if (fTrayIcon && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    delete fTrayIcon;
+    fTrayIcon = nullptr;
+  }
+  UpdateTrayIcon();
 }
 
 void TTrayIcon::UpdateTrayIcon() {
   if (!mniTrayIcon->isChecked()) {
-    fTrayWatch->stop();
     delete fTrayIcon;
     fTrayIcon = nullptr;
     return;
   }
-  // Keeps looking: a tray may come, go and come back while the program runs.
-  fTrayWatch->start();
+  // A tray may come, go and come back while the program runs: WatchForTrays calls
+  // again when it does.
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     delete fTrayIcon;
     fTrayIcon = nullptr;

@@ -2,7 +2,8 @@
 // The tray icon: shows whether a run is on and, in its tooltip, for how long; its menu
 // starts and stops the run, shows the window, opens the Summary and exits. On X11 Qt
 // decides when an icon is made whether a tray exists, so the icon is made once the
-// window is shown, and made again when a tray appears later.
+// window is shown, and made again when a tray appears later (the tray's coming and going
+// is watched, not polled).
 
 #include <QObject>
 
@@ -23,9 +24,11 @@ public:
   TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu);
 
   QSystemTrayIcon *Icon() const { return fTrayIcon; }
-  // Makes the icon when the option is on and a tray exists, removes it otherwise; when
-  // no tray exists yet, looks again now and then.
+  // Makes the icon when the option is on and a tray exists, removes it otherwise.
   void UpdateTrayIcon();
+  // Starts following trays that come and go, and makes the icon: at the window's first
+  // show, or at once for a window that starts in the tray.
+  void StartFollowingTrays();
   QString TrayToolTip() const;
 
   void LoadSettings(const TStoredSettings &aSettings);
@@ -36,8 +39,13 @@ signals:
   void SummaryRequested();
   void CloseRequested();
 
+private slots:
+  // A tray host came or went.
+  void TrayHostChanged();
+
 private:
   void RunStateChanged();
+  void WatchForTrays();
 
   TRunSession &fSession;
   QAction *mniTrayIcon = nullptr;
@@ -46,6 +54,6 @@ private:
   QAction *miTraySummary = nullptr;
   QAction *miTrayExit = nullptr;
   QSystemTrayIcon *fTrayIcon = nullptr;
-  QTimer *fTrayWatch = nullptr;
   QWidget &fWindow;
+  bool fFollowing = false;
 };

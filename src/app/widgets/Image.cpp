@@ -12,6 +12,8 @@
 
 TImage::TImage(QWidget *aParent) : QWidget(aParent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A resize repaints only the area it uncovers; what was there stays on screen.
+  setAttribute(Qt::WA_StaticContents);
   fRefresh.setSingleShot(true);
   fRefresh.setInterval(RefreshInterval);
   connect(&fRefresh, &QTimer::timeout, this, &TImage::ShowChanges);
@@ -20,10 +22,11 @@ TImage::TImage(QWidget *aParent) : QWidget(aParent) {
 namespace {
 
 // Room for aNeeded pixels: the next multiple of the grow step, but not beyond aLimit (the
-// virtual screen) unless aNeeded itself is beyond it.
+// virtual screen) unless aNeeded itself is beyond it; then in steps again, so a window
+// dragged past the screen does not make the store anew at every step.
 int StoreExtent(int aNeeded, int aLimit) {
   const int stepped = (aNeeded + TImage::GrowStep - 1) / TImage::GrowStep * TImage::GrowStep;
-  return qMax(aNeeded, qMin(stepped, aLimit));
+  return aNeeded > aLimit ? stepped : qMin(stepped, aLimit);
 }
 
 // Copies the part of aFrom that fits into the top left of aTo (both 32-bit pixels).
@@ -90,8 +93,10 @@ void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
   FillPixels(*fStore, below, aFill.rgb());
   fPicture = QImage(fStore->bits(), w, h, fStore->bytesPerLine(), QImage::Format_RGB32,
                     ReleaseStore, new std::shared_ptr<QImage>(fStore));
-  update(right);
-  update(below);
+  // Shown with the other changes at the refresh's pace; a resize has already asked for
+  // the area it uncovered.
+  PictureChanged(right);
+  PictureChanged(below);
 }
 
 void TImage::PictureChanged(const QRect &aRect) {

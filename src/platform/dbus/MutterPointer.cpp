@@ -13,6 +13,8 @@ const QString kPath = QStringLiteral("/org/gnome/Mutter/RemoteDesktop");
 const QString kSessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
 // Start-up calls wait at most this long; a compositor that takes longer is not used.
 constexpr int kStartTimeoutMs = 3000;
+// A walk's steps go out together once per frame.
+constexpr int kFrameMs = 16;
 
 } // namespace
 
@@ -63,6 +65,9 @@ std::unique_ptr<TMutterPointer> TMutterPointer::Start(const QDBusConnection &aBu
 
 TMutterPointer::TMutterPointer(const QDBusConnection &aBus, QString aSessionPath, int aVersion)
     : fBus(aBus), fSessionPath(std::move(aSessionPath)), fVersion(aVersion) {
+  fFrame.setSingleShot(true);
+  fFrame.setInterval(kFrameMs);
+  connect(&fFrame, &QTimer::timeout, this, &TMutterPointer::SendGathered);
   fBus.connect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
                SLOT(SessionClosed()));
 }
@@ -92,21 +97,44 @@ void TMutterPointer::MoveBy(double aDx, double aDy) {
 }
 
 void TMutterPointer::SetCursorPos(int aX, int aY) {
+  SendGathered();
   int dx = 0;
   int dy = 0;
   if (!fClosed && fSteps.Step(aX, aY, dx, dy))
     MoveBy(dx, dy);
 }
 
+void TMutterPointer::SendCursorPos(int aX, int aY) {
+  int dx = 0;
+  int dy = 0;
+  if (fClosed || !fSteps.Step(aX, aY, dx, dy))
+    return;
+  fGatheredX += dx;
+  fGatheredY += dy;
+  if (!fFrame.isActive())
+    fFrame.start();
+}
+
+void TMutterPointer::SendGathered() {
+  fFrame.stop();
+  if (fClosed || (fGatheredX == 0 && fGatheredY == 0))
+    return;
+  MoveBy(fGatheredX, fGatheredY);
+  fGatheredX = 0;
+  fGatheredY = 0;
+}
+
 void TMutterPointer::mouse_event(std::uint32_t aFlags) {
   if (fClosed)
     return;
+  SendGathered(); // the press lands where the walk ended
   ForEachButtonEvent(aFlags, [this](int aButton, bool aPress) {
     Send(QStringLiteral("NotifyPointerButton"), {aButton, aPress});
   });
 }
 
 bool TMutterPointer::Flush() {
+  SendGathered();
   // Calls on one connection are handled in order, so the reply to this one comes after
   // every motion sent before it.
   QDBusMessage get = QDBusMessage::createMethodCall(

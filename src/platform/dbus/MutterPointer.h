@@ -3,8 +3,9 @@
 // session bus, org.gnome.Mutter.RemoteDesktop. No dialog. A session lives as long as the
 // bus connection that made it, so one connection and one session are kept for the
 // back end's life. Motions and buttons are sent without waiting for a reply: a reply
-// costs about half a millisecond and sometimes much longer, and the worker waits for
-// every point.
+// costs about half a millisecond and sometimes much longer. A walk's steps are gathered
+// and sent as one motion a frame (about 60 a second), so the pointer still moves
+// smoothly while the bus carries a call per frame, not per pixel.
 
 #include "PointerBackEnd.h"
 #include "RelativeSteps.h"
@@ -12,6 +13,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class TMutterPointer : public QObject, public IPointerBackEnd {
   Q_OBJECT
@@ -24,6 +26,8 @@ public:
   ~TMutterPointer() override;
 
   void SetCursorPos(int aX, int aY) override;
+  // A walk's step: joins the motion sent at the end of the frame.
+  void SendCursorPos(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
   std::string Name() const override;
   bool KnowsPosition() const override { return false; }
@@ -40,10 +44,15 @@ private slots:
 private:
   TMutterPointer(const QDBusConnection &aBus, QString aSessionPath, int aVersion);
   void Send(const QString &aMethod, const QVariantList &aArgs);
+  // Sends the steps gathered since the last motion, if any.
+  void SendGathered();
 
   QDBusConnection fBus;
   QString fSessionPath;
   int fVersion = 0;
   bool fClosed = false;
   TRelativeSteps fSteps;
+  int fGatheredX = 0;
+  int fGatheredY = 0;
+  QTimer fFrame;
 };

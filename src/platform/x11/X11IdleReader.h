@@ -4,12 +4,16 @@
 
 #include "IdleReader.h"
 
+#include <memory>
+
 struct _XDisplay;
+class TX11Connection;
 
 class TX11IdleReader : public IIdleReader {
 public:
-  // Opens its own connection to aDisplayName (nullptr: $DISPLAY); used from the thread
-  // that made it. Check Ok() before use.
+  // Talks to aDisplayName, or with nullptr to $DISPLAY through Qt's connection when made
+  // on the main thread of a program on X11; used from the thread that made it. Check
+  // Ok() before use.
   explicit TX11IdleReader(const char *aDisplayName = nullptr);
   ~TX11IdleReader() override;
   TX11IdleReader(const TX11IdleReader &) = delete;
@@ -23,6 +27,7 @@ public:
   QString Name() const override { return QStringLiteral("X11 MIT-SCREEN-SAVER"); }
 
 private:
+  std::unique_ptr<TX11Connection> fConnection;
   _XDisplay *fDisplay = nullptr;
   QString fError;
 };

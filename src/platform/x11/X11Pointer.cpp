@@ -1,5 +1,7 @@
 #include "X11Pointer.h"
 
+#include "SharedDisplay.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -8,7 +10,9 @@
 #include <X11/extensions/XTest.h>
 
 QPoint X11DevicePoint(const QPoint &aPoint) {
-  if (!qGuiApp)
+  // No screen is scaled: both systems are the same (the common case, and a walk asks
+  // for every point).
+  if (!qGuiApp || qGuiApp->devicePixelRatio() == 1.0)
     return aPoint;
   // The screen of our own window under the point: logical screen areas can leave gaps
   // between them, but a point of the window belongs to the window's screen.
@@ -31,22 +35,20 @@ QPoint X11DevicePoint(const QPoint &aPoint) {
   return origin + offset.toPoint();
 }
 
-TX11Pointer::TX11Pointer(const char *aDisplayName) {
-  Display *display = XOpenDisplay(aDisplayName);
+TX11Pointer::TX11Pointer(const char *aDisplayName)
+    : fConnection(std::make_unique<TX11Connection>(aDisplayName)) {
+  Display *display = fConnection->Display();
   if (!display)
     return;
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
-    XCloseDisplay(display);
+    fConnection.reset();
     return;
   }
   fDisplay = display;
 }
 
-TX11Pointer::~TX11Pointer() {
-  if (fDisplay)
-    XCloseDisplay(fDisplay);
-}
+TX11Pointer::~TX11Pointer() = default;
 
 void TX11Pointer::SetCursorPos(int aX, int aY) {
   if (!fDisplay)
@@ -57,6 +59,25 @@ void TX11Pointer::SetCursorPos(int aX, int aY) {
   XTestFakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
   // Wait until the server has taken it, so the pointer is there when this returns.
   XSync(fDisplay, False);
+}
+
+void TX11Pointer::SendCursorPos(int aX, int aY) {
+  if (!fDisplay)
+    return;
+  const QPoint device = X11DevicePoint(QPoint(aX, aY));
+  XTestFakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
+}
+
+void TX11Pointer::Push() {
+  // Out to the server now, so a walk is seen as it goes; no waiting for it.
+  if (fDisplay)
+    XFlush(fDisplay);
+}
+
+bool TX11Pointer::Flush() {
+  if (fDisplay)
+    XSync(fDisplay, False);
+  return true;
 }
 
 void TX11Pointer::mouse_event(std::uint32_t aFlags) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 struct _XDisplay;
+class TX11Connection;
 
 // Maps a point of the desktop in Qt's logical pixels (window geometry, QCursor::pos) to
 // the X server's device pixels, with the device pixel ratio and origin of the screen of
@@ -16,7 +17,8 @@ QPoint X11DevicePoint(const QPoint &aPoint);
 
 class TX11Pointer : public IPointerBackEnd {
 public:
-  // Opens its own connection to aDisplayName (nullptr: $DISPLAY). Check Ok() before use.
+  // Talks to aDisplayName, or with nullptr to $DISPLAY through Qt's connection when the
+  // program runs on X11 (used then from the main thread only). Check Ok() before use.
   explicit TX11Pointer(const char *aDisplayName = nullptr);
   ~TX11Pointer() override;
   TX11Pointer(const TX11Pointer &) = delete;
@@ -26,10 +28,14 @@ public:
   bool Ok() const { return fDisplay != nullptr; }
 
   void SetCursorPos(int aX, int aY) override;
+  void SendCursorPos(int aX, int aY) override;
+  void Push() override;
+  bool Flush() override;
   void mouse_event(std::uint32_t aFlags) override;
   std::string Name() const override { return "XTest (X11)"; }
 
 private:
+  std::unique_ptr<TX11Connection> fConnection;
   _XDisplay *fDisplay = nullptr;
 };
 
