@@ -190,11 +190,19 @@ private:
     auto *axisHours = new QValueAxis;
     axisHours->setTitleText(QStringLiteral("Active time (hours)"));
     axisHours->setRange(0, NiceTop(topHours));
-    axisHours->setLabelFormat(QStringLiteral("%.1f"));
+    // Enough decimals that a period of minutes still reads as more than nothing.
+    const double hoursTop = NiceTop(topHours);
+    axisHours->setLabelFormat(hoursTop < 0.1   ? QStringLiteral("%.3f")
+                              : hoursTop < 1.0 ? QStringLiteral("%.2f")
+                                               : QStringLiteral("%.1f"));
     auto *axisMoves = new QValueAxis;
     axisMoves->setTitleText(QStringLiteral("Moves"));
-    axisMoves->setRange(0, NiceTop(topMoves));
-    axisMoves->setLabelFormat(QStringLiteral("%d"));
+    // Whole numbers of moves at every line: a few moves get a line each.
+    const double movesTop = qMax(4.0, NiceTop(topMoves));
+    axisMoves->setRange(0, movesTop);
+    axisMoves->setTickCount(movesTop <= 10 ? int(movesTop) + 1 : 5);
+    axisMoves->setLabelFormat(movesTop <= 10 || int(movesTop) % 4 == 0 ? QStringLiteral("%d")
+                                                                         : QStringLiteral("%.1f"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisHours, Qt::AlignLeft);
     chart->addAxis(axisMoves, Qt::AlignRight);
