@@ -1,0 +1,131 @@
+// The Summary's commands on the log: load a period from it, and move the checked rows
+// into it or delete them (from the list, or from the log in its mode).
+#include "SumForm.h"
+
+#include "DBMod.h"
+#include "StoreProgress.h"
+#include "SumTableModel.h"
+#include "ToggleSwitch.h"
+
+#include <QDateEdit>
+
+#include <vector>
+
+namespace {
+
+// Takes the records at the list positions aDone (ascending) out of aList, keeping the
+// others in order; answers where the kept ones of aChecked now stand, so the rows that
+// failed keep their selection.
+QList<int> DropDone(TSumArr &aList, const QList<int> &aChecked, const QList<int> &aDone) {
+  std::vector<bool> wasChecked(aList.size(), false);
+  for (int i : aChecked)
+    wasChecked[i] = true;
+  TSumArr kept;
+  QList<int> keptChecked;
+  kept.reserve(aList.size() - aDone.size());
+  qsizetype next = 0;
+  for (int i = 0; i < aList.size(); ++i) {
+    if (next < aDone.size() && aDone[next] == i) {
+      ++next;
+      continue;
+    }
+    if (wasChecked[i])
+      keptChecked.append(static_cast<int>(kept.size()));
+    kept.append(aList[i]);
+  }
+  aList = kept;
+  return keptChecked;
+}
+
+} // namespace
+
+void TSummaryForm::btnLoadDBClick() {
+  {
+    TDatMod mod(kSummaryDbName);
+    if (mod.TavlekDB_Ready(true)) {
+      // What a failed load leaves is shown too; the load itself reports nothing.
+      mod.Load_SumArr(fSumArrSQL, QDateTime(dtpDateFrom->date(), QTime(0, 0)),
+                      QDateTime(dtpDateTo->date(), QTime(0, 0)), tsReportMode->isChecked());
+      LoadFromSummArr(fSumArrSQL);
+    } else {
+      fPrompt.MessageBox(this, QStringLiteral("DB Error"),
+                         QStringLiteral("Data Base connection error: ") + mod.DBNAme(),
+                         TMsgIcon::Error, QMessageBox::Ok);
+    }
+  }
+  UpdatePopupMenu();
+}
+
+void TSummaryForm::btnSaveDBClick() { ManageSelectedRows(true); }
+
+void TSummaryForm::ManageSelectedRows(bool aToDB) {
+  const bool dbMode = tsMode->isChecked();
+  TSumArr &shown = dbMode ? fSumArrSQL : fSumArr;
+  // The grid's rows name positions in the list it was filled from, which is the list
+  // shown; should they ever differ, show the list again rather than act on a guess.
+  if (fModel->Records().size() != shown.size()) {
+    LoadFromSummArr(shown);
+    UpdatePopupMenu();
+    return;
+  }
+  const QList<int> checked = fModel->CheckedListIndexes();
+  if (checked.isEmpty()) {
+    fPrompt.MessageBox(this, QStringLiteral("No data"), QStringLiteral("No selected data!"),
+                       TMsgIcon::Warning, QMessageBox::Ok);
+    return;
+  }
+
+  QString question = QStringLiteral("(%1)").arg(checked.size());
+  if (checked.size() == shown.size())
+    question.prepend(QStringLiteral("all "));
+  question.prepend(aToDB    ? QStringLiteral("Rows to add to Data Base: ")
+                   : dbMode ? QStringLiteral("Rows to delete from Data Base: ")
+                            : QStringLiteral("Rows to delete: "));
+  question += QStringLiteral("\r\nContinue?");
+  if (fPrompt.MessageBox(this, QStringLiteral("Manage rows"), question, TMsgIcon::Question,
+                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return;
+
+  // Only records really written to (or deleted from) the database leave the list; the
+  // others stay, still selected, so nothing is lost and the user can try again.
+  QList<int> done;
+  if (aToDB || dbMode) {
+    TDatMod mod(kSummaryDbName);
+    if (mod.TavlekDB_Ready(true)) {
+      QString reason;
+      {
+        TStoreProgress progress(this, aToDB ? QStringLiteral("Adding rows to Data Base...")
+                                            : QStringLiteral("Removing rows from Data Base..."));
+        done = aToDB ? mod.Insert_TavlekLogBatch(shown, checked, progress.Callback())
+                     : mod.Delete_TavlekLogBatch(shown, checked, progress.Callback());
+      }
+      // The database refused writes as a whole (locked, full): the rest were not tried.
+      if (done.size() < checked.size() && mod.WritesRefused())
+        reason = mod.LastError();
+      QString text = QStringLiteral("Rows %1 Data Base: %2 from %3")
+                         .arg(aToDB ? QStringLiteral("added to") : QStringLiteral("removed from"))
+                         .arg(done.size())
+                         .arg(checked.size());
+      if (!reason.isEmpty())
+        text += QStringLiteral("\r\nThe rest could not be written (%1); they are kept.").arg(reason);
+      fPrompt.MessageBox(this, QStringLiteral("DB insert"), text,
+                         reason.isEmpty() ? TMsgIcon::Information : TMsgIcon::Warning,
+                         QMessageBox::Ok);
+    } else {
+      fPrompt.MessageBox(this, QStringLiteral("DB Error"),
+                         QStringLiteral("DB connection error: ") + mod.DBNAme(), TMsgIcon::Error,
+                         QMessageBox::Ok);
+    }
+  } else {
+    done = checked;
+  }
+
+  const QList<int> keptChecked = DropDone(shown, checked, done);
+  const bool allGone = shown.isEmpty();
+  LoadFromSummArr(shown);
+  if (!keptChecked.isEmpty())
+    fModel->SetCheckedListIndexes(keptChecked);
+  UpdatePopupMenu();
+  if (allGone)
+    close();
+}
