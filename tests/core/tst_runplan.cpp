@@ -307,7 +307,8 @@ private slots:
     QSet<int> seen;
     for (int i = 0; i < 4; ++i) {
       const int next = session.NextTickInMs();
-      QVERIFY2(next >= 0 && next <= 1'500, qPrintable(QString::number(next)));
+      // The run's timer is a coarse one: Qt may let it fire up to 5 % of its interval late.
+      QVERIFY2(next >= 0 && next <= 1'500 + 1'500 / 20, qPrintable(QString::number(next)));
       QTest::qWait(next + 20); // the real timer fires and draws the next interval
       seen.insert((session.NextTickInMs() + 20) / 50);
     }
