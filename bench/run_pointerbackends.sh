@@ -11,7 +11,7 @@ bench=${1:-${FENWO_BUILD_DIR:-$here/build}}/bench/bench_pointerbackends
 
 n=90
 while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 env -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 DISPLAY=":$n" FENWO_POINTER=xtest "$bench"

@@ -54,7 +54,9 @@ if [ "$virtual" = 1 ]; then
     if [ -n "$runtime" ]; then rm -rf -- "$runtime"; fi
   }
   trap end_virtual EXIT
-  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server would otherwise reset when xdpyinfo below leaves, and refuse a
+  # window manager connecting during the reset.
+  Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 300); do
     kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -16,7 +16,9 @@ unset WAYLAND_DISPLAY XDG_SESSION_TYPE XDG_CURRENT_DESKTOP FENWO_POINTER
 n=90
 while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
 export DISPLAY=:$n
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: without it the server resets when its last client leaves (xdpyinfo below), and
+# a client connecting during that reset is refused.
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=""
 cleanup() {
@@ -29,7 +31,12 @@ for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-sleep 0.5
+# The window tests need windows managed from their first map.
+for _ in $(seq 300); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x' && break
+  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start on $DISPLAY" >&2; exit 1; }
+  sleep 0.1
+done
 
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
