@@ -27,6 +27,12 @@ public:
     fInner.SetCursorPos(aX, aY);
     fLastMs = fClock.elapsed();
   }
+  // A walk's points go on as the inner back end sends them, without waiting for each.
+  void SendCursorPos(int aX, int aY) override {
+    fInner.SendCursorPos(aX, aY);
+    fLastMs = fClock.elapsed();
+  }
+  void Push() override { fInner.Push(); }
   void mouse_event(std::uint32_t aFlags) override {
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();

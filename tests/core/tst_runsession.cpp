@@ -62,6 +62,7 @@ private slots:
     fClock.Set(At(5, 10, 0));
     fOptions = TTestOptions();
     fMover = TTestMover();
+    fPointer.Clear();
     fSession = std::make_unique<TRunSession>(fClock, fOptions, fMover, fPointer);
   }
 
@@ -267,6 +268,35 @@ private slots:
 
   // With an idle reader, a tick after the user's input launches nothing; the program's
   // own moves through its pointer do not count as the user's.
+  // A walk's points pass the session's pointer as they came: sent without waiting for
+  // each, handed on by the batch's push, and noted as the program's own input, so a
+  // pause for the user's input does not take them for the user's.
+  void ownInputPointerSendsWithoutWaiting() {
+    qint64 idleMs = 0;
+    fSession->SetIdleReader([&idleMs] { return std::optional<qint64>(idleMs); });
+    fSession->StartRun();
+    QTest::qWait(300);
+    idleMs = 60'000;
+    fSession->tmrSetPosTimer();
+    QCOMPARE(fMover.Launched, 1);
+    fMover.Busy = false;
+
+    IPointerBackEnd &own = fSession->OwnInputPointer();
+    own.SendCursorPos(1, 2);
+    own.SendCursorPos(3, 4);
+    own.Push();
+    QElapsedTimer sinceOwnMove;
+    sinceOwnMove.start();
+    QCOMPARE(fPointer.Positions(), (QVector<QPoint>{QPoint(1, 2), QPoint(3, 4)}));
+    QCOMPARE(fPointer.Sent, 2);
+    QCOMPARE(fPointer.Pushes, 1);
+
+    QTest::qWait(300);
+    idleMs = sinceOwnMove.elapsed(); // only the program's own points since
+    fSession->tmrSetPosTimer();
+    QCOMPARE(fMover.Launched, 2);
+  }
+
   void pauseSkipsTicksAfterTheUsersInput() {
     qint64 idleMs = 0; // the user has just typed
     fSession->SetIdleReader([&idleMs] { return std::optional<qint64>(idleMs); });

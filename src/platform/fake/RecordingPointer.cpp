@@ -6,6 +6,11 @@ void TRecordingPointer::SetCursorPos(int aX, int aY) {
   fCalls.append(TCall{TCall::SetCursorPosCall, aX, aY, 0});
 }
 
+void TRecordingPointer::SendCursorPos(int aX, int aY) {
+  ++Sent;
+  SetCursorPos(aX, aY);
+}
+
 void TRecordingPointer::mouse_event(std::uint32_t aFlags) {
   fCalls.append(TCall{TCall::MouseEventCall, 0, 0, aFlags});
 }

@@ -18,14 +18,25 @@ public:
   };
 
   void SetCursorPos(int aX, int aY) override;
+  // Recorded as a SetCursorPos call; counted in Sent besides.
+  void SendCursorPos(int aX, int aY) override;
+  void Push() override { ++Pushes; }
   void mouse_event(std::uint32_t aFlags) override;
+
+  // How many positions came through SendCursorPos (without waiting), and Push calls.
+  int Sent = 0;
+  int Pushes = 0;
 
   const QVector<TCall> &Calls() const { return fCalls; }
   // Only the positions given to SetCursorPos, in order.
   QVector<QPoint> Positions() const;
   // Only the flags given to mouse_event, in order.
   QVector<std::uint32_t> ButtonFlags() const;
-  void Clear() { fCalls.clear(); }
+  void Clear() {
+    fCalls.clear();
+    Sent = 0;
+    Pushes = 0;
+  }
 
   // False stands for a back end that only moves by steps (see KnowsPosition).
   bool Absolute = true;
