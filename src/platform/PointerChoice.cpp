@@ -88,8 +88,10 @@ std::vector<TPointerKind> PointerKindsToTry(const TSessionInfo &aSession) {
 std::unique_ptr<IPointerBackEnd> StartPointerBackEnd(TPointerKind aKind) {
   switch (aKind) {
   case TPointerKind::XTest: {
+    // XTest itself is asked for at the first move: a server without it leaves a back
+    // end that does not reach (as the null one), and a start that touches nothing.
     auto x11 = std::make_unique<TX11Pointer>();
-    if (x11->Ok())
+    if (x11->HasDisplay())
       return x11;
     return nullptr;
   }

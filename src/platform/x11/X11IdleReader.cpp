@@ -1,9 +1,7 @@
 #include "X11IdleReader.h"
 
 #include "SharedDisplay.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
+#include "XExtensionCalls.h"
 
 TX11IdleReader::TX11IdleReader(const char *aDisplayName)
     : fConnection(std::make_unique<TX11Connection>(aDisplayName)) {
@@ -13,9 +11,17 @@ TX11IdleReader::TX11IdleReader(const char *aDisplayName)
     fError = QStringLiteral("The X display cannot be opened.");
     return;
   }
+  std::string why;
+  fCalls = XScreenSaverCalls(&why);
+  if (!fCalls) {
+    fConnection.reset();
+    fError = QStringLiteral("The screen-saver extension's library cannot be opened: %1")
+                 .arg(QString::fromStdString(why));
+    return;
+  }
   int eventBase = 0;
   int errorBase = 0;
-  if (!XScreenSaverQueryExtension(display, &eventBase, &errorBase)) {
+  if (!fCalls->QueryExtension(display, &eventBase, &errorBase)) {
     fConnection.reset();
     fError = QStringLiteral("The X server offers no idle time (no MIT-SCREEN-SAVER extension).");
     return;
@@ -29,7 +35,7 @@ std::optional<qint64> TX11IdleReader::IdleMs() {
   if (!fDisplay)
     return std::nullopt;
   XScreenSaverInfo info{};
-  if (!XScreenSaverQueryInfo(fDisplay, DefaultRootWindow(fDisplay), &info))
+  if (!fCalls->QueryInfo(fDisplay, DefaultRootWindow(fDisplay), &info))
     return std::nullopt;
   return static_cast<qint64>(info.idle);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct _XDisplay;
+struct TXScreenSaverCalls;
 class TX11Connection;
 
 class TX11IdleReader : public IIdleReader {
@@ -29,5 +30,6 @@ public:
 private:
   std::unique_ptr<TX11Connection> fConnection;
   _XDisplay *fDisplay = nullptr;
+  const TXScreenSaverCalls *fCalls = nullptr;
   QString fError;
 };

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// The X headers after Qt's: they define macros (Bool, Status) that Qt's headers refuse.
+#include "XExtensionCalls.h"
 
 QPoint X11DevicePoint(const QPoint &aPoint) {
   // No screen is scaled: both systems are the same (the common case, and a walk asks
@@ -37,35 +37,42 @@ QPoint X11DevicePoint(const QPoint &aPoint) {
 
 TX11Pointer::TX11Pointer(const char *aDisplayName)
     : fConnection(std::make_unique<TX11Connection>(aDisplayName)) {
-  Display *display = fConnection->Display();
-  if (!display)
-    return;
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+  if (!fConnection->Display())
     fConnection.reset();
-    return;
+}
+
+bool TX11Pointer::Ok() const {
+  // XTest is opened and asked for at the first use (the first move of the first run),
+  // not when the program starts.
+  if (!fChecked) {
+    fChecked = true;
+    fCalls = XTestCalls();
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (fConnection && fCalls &&
+        fCalls->QueryExtension(fConnection->Display(), &eventBase, &errorBase, &major, &minor))
+      fDisplay = fConnection->Display();
   }
-  fDisplay = display;
+  return fDisplay != nullptr;
 }
 
 TX11Pointer::~TX11Pointer() = default;
 
 void TX11Pointer::SetCursorPos(int aX, int aY) {
-  if (!fDisplay)
+  if (!Ok())
     return;
   // XTest moves in device pixels; the position comes in the desktop's logical pixels.
   const QPoint device = X11DevicePoint(QPoint(aX, aY));
   // -1: the screen the pointer is on; the position is absolute on that screen.
-  XTestFakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
+  fCalls->FakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
   // Wait until the server has taken it, so the pointer is there when this returns.
   XSync(fDisplay, False);
 }
 
 void TX11Pointer::SendCursorPos(int aX, int aY) {
-  if (!fDisplay)
+  if (!Ok())
     return;
   const QPoint device = X11DevicePoint(QPoint(aX, aY));
-  XTestFakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
+  fCalls->FakeMotionEvent(fDisplay, -1, device.x(), device.y(), CurrentTime);
 }
 
 void TX11Pointer::Push() {
@@ -81,7 +88,7 @@ bool TX11Pointer::Flush() {
 }
 
 void TX11Pointer::mouse_event(std::uint32_t aFlags) {
-  if (!fDisplay)
+  if (!Ok())
     return;
   // Presses before releases, left before right, as the flags are listed.
   struct {
@@ -95,7 +102,7 @@ void TX11Pointer::mouse_event(std::uint32_t aFlags) {
   bool sent = false;
   for (const auto &step : steps) {
     if (aFlags & step.Flag) {
-      XTestFakeButtonEvent(fDisplay, step.Button, step.Press, CurrentTime);
+      fCalls->FakeButtonEvent(fDisplay, step.Button, step.Press, CurrentTime);
       sent = true;
     }
   }

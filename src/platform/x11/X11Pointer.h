@@ -8,6 +8,7 @@
 #include <memory>
 
 struct _XDisplay;
+struct TXTestCalls;
 class TX11Connection;
 
 // Maps a point of the desktop in Qt's logical pixels (window geometry, QCursor::pos) to
@@ -18,14 +19,17 @@ QPoint X11DevicePoint(const QPoint &aPoint);
 class TX11Pointer : public IPointerBackEnd {
 public:
   // Talks to aDisplayName, or with nullptr to $DISPLAY through Qt's connection when the
-  // program runs on X11 (used then from the main thread only). Check Ok() before use.
+  // program runs on X11 (used then from the main thread only).
   explicit TX11Pointer(const char *aDisplayName = nullptr);
   ~TX11Pointer() override;
   TX11Pointer(const TX11Pointer &) = delete;
   TX11Pointer &operator=(const TX11Pointer &) = delete;
 
-  // True when the display was opened and has the XTEST extension.
-  bool Ok() const { return fDisplay != nullptr; }
+  // True when the display was opened and has the XTEST extension. The first call opens
+  // the XTest library and asks the server (as does the first move or Reaches()).
+  bool Ok() const;
+  // Whether the display could be opened at all (asks nothing of the server).
+  bool HasDisplay() const { return fConnection != nullptr; }
 
   void SetCursorPos(int aX, int aY) override;
   void SendCursorPos(int aX, int aY) override;
@@ -33,10 +37,14 @@ public:
   bool Flush() override;
   void mouse_event(std::uint32_t aFlags) override;
   std::string Name() const override { return "XTest (X11)"; }
+  bool Reaches() const override { return Ok(); }
 
 private:
   std::unique_ptr<TX11Connection> fConnection;
-  _XDisplay *fDisplay = nullptr;
+  // Set by the first Ok(): the display once it is known to have XTEST, and the calls.
+  mutable bool fChecked = false;
+  mutable _XDisplay *fDisplay = nullptr;
+  mutable const TXTestCalls *fCalls = nullptr;
 };
 
 // For a session where the pointer cannot be reached.
