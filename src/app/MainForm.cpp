@@ -155,23 +155,34 @@ void TMainFormTavlek::ConnectParts() {
   connect(fTray, &TTrayIcon::SummaryRequested, this, &TMainFormTavlek::mniSummaryClick);
   connect(fTray, &TTrayIcon::CloseRequested, this, &QWidget::close);
 
-  // "Pause While I'm Active" needs the session's idle time.
-  TIdleReaderChoice choice = CreateIdleReader();
-  fIdleReader = std::move(choice.Reader);
+  // "Pause While I'm Active" needs the session's idle time. Its reader (on X11, the
+  // screen-saver extension) is made when the item is first seen or checked, not at start.
   QAction *pause = fMenus.mniPauseWhenActive;
-  if (!fIdleReader) {
-    pause->setEnabled(false);
-    pause->setToolTip(choice.WhyNot);
-    pause->setStatusTip(choice.WhyNot);
-    fMenus.mniOpcje->setToolTipsVisible(true);
-  }
+  connect(fMenus.mniOpcje, &QMenu::aboutToShow, this, &TMainFormTavlek::MakeIdleReader);
   connect(pause, &QAction::toggled, this, &TMainFormTavlek::UpdatePauseRule);
   connect(pause, &QAction::changed, this, &TMainFormTavlek::UpdatePauseRule);
   ConnectRunPlan();
 }
 
+void TMainFormTavlek::MakeIdleReader() {
+  if (fIdleReaderTried)
+    return;
+  fIdleReaderTried = true;
+  TIdleReaderChoice choice = CreateIdleReader();
+  fIdleReader = std::move(choice.Reader);
+  if (!fIdleReader) {
+    QAction *pause = fMenus.mniPauseWhenActive;
+    pause->setEnabled(false);
+    pause->setToolTip(choice.WhyNot);
+    pause->setStatusTip(choice.WhyNot);
+    fMenus.mniOpcje->setToolTipsVisible(true);
+  }
+}
+
 void TMainFormTavlek::UpdatePauseRule() {
   const QAction *pause = fMenus.mniPauseWhenActive;
+  if (pause->isChecked())
+    MakeIdleReader();
   if (pause->isChecked() && pause->isEnabled() && fIdleReader)
     fSession->SetIdleReader([reader = fIdleReader.get()] { return reader->IdleMs(); });
   else

@@ -119,6 +119,7 @@ private:
   void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
   int AskTestingRowCount();
   void UpdatePauseRule();
+  void MakeIdleReader(); // once: at the Options menu's first showing or the item's check
   void LoadSettings();
   bool SaveSettings();
   void LoadWindowSettings(const TStoredSettings &aSettings);
@@ -147,6 +148,7 @@ private:
   std::unique_ptr<IPointerBackEnd> fPointer;
   std::unique_ptr<ISettingsStore> fSettings;
   std::unique_ptr<IIdleReader> fIdleReader; // null where the idle time cannot be read
+  bool fIdleReaderTried = false;
   TStoredSettings fStoredSettings;
   TMainMenus fMenus;
   TImage *fImage = nullptr;        // ImgMain

@@ -29,6 +29,10 @@ void TstPauseUnavailable::disabledWithAHint() {
   deps.Clock = &clock;
   deps.Pointer = std::make_unique<TRecordingPointer>();
   TMainFormTavlek w(std::move(deps));
+  // As the user meets it: in the Options menu.
+  QMenu *options = Ctl<QMenu>(w, "mniOpcje");
+  options->popup(QPoint(0, 0));
+  options->close();
   QVERIFY(!Ctl<QAction>(w, "mniPauseWhenActive")->isEnabled());
   QVERIFY(Ctl<QAction>(w, "mniPauseWhenActive")->toolTip().contains(QStringLiteral("\"offscreen\"")));
   QVERIFY(Ctl<QMenu>(w, "mniOpcje")->toolTipsVisible());
