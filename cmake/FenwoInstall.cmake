@@ -27,9 +27,10 @@ the path, stop by itself at a time of day, and keep a log of its runs.
 
 It works on X11 desktops and on the Wayland desktops of GNOME, KDE Plasma
 and wlroots compositors.")
-# The libraries come from dpkg-shlibdeps; Qt's plug-ins are loaded at run time, so the
-# packages of those it needs are named here (the X11 platform and the SQLite driver).
+# The libraries come from dpkg-shlibdeps; what is opened at run time is named here: Qt's
+# X11 platform and SQLite driver plug-ins, and the XTest and screen-saver libraries that
+# the X11 back ends open at their first use.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, libxtst6, libxss1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation2")
 include(CPack)
