@@ -113,7 +113,8 @@ public:
     const QPoint p = fW.frameGeometry().topLeft();
     return TPoint{p.x(), p.y()};
   }
-  IPointerBackEnd &Pointer() override { return fW.Pointer(); }
+  // As the mover is given it: the session's pointer, which notes the program's own input.
+  IPointerBackEnd &Pointer() override { return fW.Session().OwnInputPointer(); }
   void SetWaveState(bool aInc, int aSize) override {
     fW.Mover().SetIncreaseWave(aInc);
     fW.Mover().SetLastPenSize(aSize);
