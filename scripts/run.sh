@@ -68,18 +68,27 @@ if [ "$virtual" = 1 ]; then
       "Set FENWO_XVFB_DISPLAY to another one)." >&2
     exit 1
   fi
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  # A window mapped before the window manager manages windows may never be shown.
-  for _ in $(seq 300); do
-    wm_ready && break
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
+  # A window mapped before the window manager manages windows may never be shown. A
+  # window manager that leaves at once is given one more start (openbox was once seen to
+  # leave at start on a loaded machine); what it said goes with the message.
+  wm_log=$(mktemp /tmp/fenwo-wm-XXXXXXXX.log)
+  for _ in 1 2; do
+    openbox >>"$wm_log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 300); do
+      wm_ready && break
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if wm_ready || kill -0 "$wm_pid" 2>/dev/null; then break; fi
   done
   if ! wm_ready; then
     echo "The window manager did not start on $DISPLAY." >&2
+    if [ -s "$wm_log" ]; then tail -n 5 "$wm_log" >&2; fi
+    rm -f -- "$wm_log"
     exit 1
   fi
+  rm -f -- "$wm_log"
   echo "Running on the virtual X server $DISPLAY" >&2
 fi
 exec_status=0

@@ -29,14 +29,22 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-# The window tests need windows managed from their first map.
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x' && break
-  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox did not start on $DISPLAY" >&2; exit 1; }
-  sleep 0.1
+# The window tests need windows managed from their first map. An openbox that leaves at
+# once is started once more (seen once on a loaded machine).
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; }
+for try in 1 2; do
+  openbox &
+  wm_pid=$!
+  for _ in $(seq 300); do
+    wm_ready && break
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  wm_ready && break
+  kill -0 "$wm_pid" 2>/dev/null && break
+  [ "$try" = 2 ] || echo "openbox left at start on $DISPLAY; starting it again" >&2
 done
+wm_ready || { echo "openbox did not start on $DISPLAY" >&2; exit 1; }
 
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

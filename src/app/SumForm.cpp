@@ -1,5 +1,6 @@
 #include "SumForm.h"
 
+#include "CaptionFit.h"
 #include "PixelFont.h"
 #include "SumGrid.h"
 #include "SumTableModel.h"
@@ -133,6 +134,7 @@ void TSummaryForm::CreateFooter() {
                                 "btnSaveDB", 395, pnlFooter);
   btnExit = MakePictureButton(QStyle::SP_DialogCloseButton, QStringLiteral("Summary exit"),
                               "btnExit", 443, pnlFooter);
+  FitFooter();
   for (QWidget *w : {static_cast<QWidget *>(lblTypRaport), static_cast<QWidget *>(tsReportMode),
                      static_cast<QWidget *>(lblDateFrom), static_cast<QWidget *>(dtpDateFrom),
                      static_cast<QWidget *>(lblDateTo), static_cast<QWidget *>(dtpDateTo),
@@ -289,6 +291,32 @@ void TSummaryForm::showEvent(QShowEvent *aEvent) {
   setMaximumHeight(kMaxShownHeight);
   FocusFirstRow();
   sgSummary->setFocus();
+}
+
+void TSummaryForm::FitFooter() {
+  // Each column (a caption over its control) keeps its design place and size unless the
+  // face standing in for Tahoma needs more room: then it widens, and the columns after it
+  // move right by as much. The window is never narrower than the footer needs.
+  struct TColumn {
+    QWidget *Caption;
+    QWidget *Control;
+    int DesignGap; // from the control before's right edge, at the design layout
+  };
+  const TColumn columns[] = {{lblDataType, tsMode, 0},
+                             {lblTypRaport, tsReportMode, 13},
+                             {lblDateFrom, dtpDateFrom, 20},
+                             {lblDateTo, dtpDateTo, 7}};
+  int right = 0;
+  for (const TColumn &c : columns) {
+    const int x = qMax(c.Control->x(), right + c.DesignGap);
+    c.Caption->move(x, c.Caption->y());
+    c.Control->setGeometry(x, c.Control->y(), qMax(c.Control->width(), NeededWidth(c.Control)),
+                           c.Control->height());
+    right = qMax(x + c.Control->width(), x + c.Caption->width());
+  }
+  // The two picture buttons and their margins stand right of the last date.
+  const int buttons = 7 + btnSaveDB->width() + 10 + btnExit->width() + 10;
+  setMinimumWidth(qMax(kMinWidth, right + buttons));
 }
 
 void TSummaryForm::FormResize() {

@@ -89,6 +89,7 @@ private:
   void CreateGrid();
   void CreateMenu();
   void FormCreate();
+  void FitFooter();
   void FormResize();
   void FocusFirstRow();
   // The width that shows every column whole beside the vertical scroll bar.

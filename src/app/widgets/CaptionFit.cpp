@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,4 +125,22 @@ QStringList ComboItems(const QComboBox *aCombo) {
   for (int i = 0; i < aCombo->count(); ++i)
     items << aCombo->itemText(i);
   return items;
+}
+
+int NeededWidth(const QWidget *aControl) {
+  if (auto *date = qobject_cast<const QDateEdit *>(aControl)) {
+    // The edit's own hint has room for its earliest and latest dates; a month of a wider
+    // name may need more.
+    const QFontMetrics fm(date->font());
+    const QString format = date->displayFormat();
+    int hinted = 0;
+    for (const QDate &d : {date->minimumDate(), date->maximumDate()})
+      hinted = qMax(hinted, fm.horizontalAdvance(date->locale().toString(d, format)));
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+      widest = qMax(widest,
+                    fm.horizontalAdvance(date->locale().toString(QDate(2000, month, 28), format)));
+    return date->sizeHint().width() + qMax(0, widest - hinted);
+  }
+  return aControl->sizeHint().width();
 }

@@ -16,6 +16,10 @@ class QWidget;
 // box, the inside of a line edit.
 int TextRoom(const QWidget *aWidget);
 
+// The width a control needs for its texts at its font: its size hint, and for a date
+// edit room for the widest month's name as well.
+int NeededWidth(const QWidget *aControl);
+
 // The width the widest of aTexts takes in aFont.
 int TextWidth(const QFont &aFont, const QStringList &aTexts);
 

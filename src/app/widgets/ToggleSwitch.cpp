@@ -40,10 +40,12 @@ QRect TToggleSwitch::ThumbRect() const {
   return QRect(left, top + inset, thumbW, thumbH);
 }
 
+int TToggleSwitch::CaptionLeft() const { return fSwitchWidth + kCaptionGap; }
+
 QSize TToggleSwitch::sizeHint() const {
   const int text = qMax(fontMetrics().horizontalAdvance(fCaptionOn),
                         fontMetrics().horizontalAdvance(fCaptionOff));
-  return QSize(fSwitchWidth + kCaptionGap + text, qMax(fSwitchHeight, fontMetrics().height()));
+  return QSize(CaptionLeft() + text, qMax(fSwitchHeight, fontMetrics().height()));
 }
 
 void TToggleSwitch::paintEvent(QPaintEvent *) {
@@ -81,6 +83,6 @@ void TToggleSwitch::paintEvent(QPaintEvent *) {
   }
 
   p.setPen(enabled ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText));
-  const QRect text(fSwitchWidth + kCaptionGap, 0, width() - fSwitchWidth - kCaptionGap, height());
+  const QRect text(CaptionLeft(), 0, width() - CaptionLeft(), height());
   p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, StateCaption());
 }

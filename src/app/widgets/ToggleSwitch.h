@@ -22,6 +22,8 @@ public:
   int SwitchWidth() const { return fSwitchWidth; }
   int SwitchHeight() const { return fSwitchHeight; }
   int ThumbWidth() const { return fThumbWidth; }
+  // Where the caption begins, in widget coordinates.
+  int CaptionLeft() const;
   // Where the thumb is drawn, in widget coordinates.
   QRect ThumbRect() const;
   // The thumb's colour while enabled; the palette's when not set.
