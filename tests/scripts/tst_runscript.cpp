@@ -177,6 +177,38 @@ private slots:
              runtimesBefore);
   }
 
+  // A window manager that leaves at its first start is started once more, and the
+  // program then finds it managing windows.
+  void windowManagerLeavingOnceIsStartedAgain() {
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    for (const char *tool : {"Xvfb", "xprop", "xdpyinfo"})
+      if (QStandardPaths::findExecutable(tool).isEmpty() || openbox.isEmpty())
+        QSKIP("Xvfb, openbox and the X utilities are not installed");
+    QTemporaryDir tools;
+    const QByteArray once = QFile::encodeName(tools.filePath("left-once"));
+    QVERIFY(WriteScript(tools.filePath("openbox"),
+                        "#!/bin/sh\nif [ ! -e '" + once + "' ]; then touch '" + once +
+                            "'; echo 'leaving at once' >&2; exit 1; fi\nexec '" +
+                            QFile::encodeName(openbox) + "' \"$@\"\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_RUNTIME_DIR", Marks());
+    env.insert("PATH", tools.path() + ":" + env.value("PATH"));
+    env.insert("FENWO_BUILD_DIR", fRoot.filePath("build"));
+    env.insert("FENWO_XVFB", "1");
+    env.insert("FENWO_XVFB_DISPLAY", QString::number(FreeDisplay()));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start("bash", {fRoot.filePath("repo/scripts/run.sh")});
+    QVERIFY(run.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    QVERIFY2(run.exitCode() == 0, qPrintable(err));
+    QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(once)));
+    const QString wm = ReadAll(QDir(Marks()).filePath("wm-at-start"));
+    QVERIFY2(wm.contains("window id # 0x"), qPrintable(wm));
+  }
+
   // A clone that was moved, or is reached through another path, builds again where CMake
   // alone would stop on the cache of the former path.
   void cloneBuildsFromAnotherPath_data() {
