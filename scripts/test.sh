@@ -23,6 +23,7 @@ xvfb_pid=$!
 wm_pid=""
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${wm_log:-}" ] && rm -f -- "$wm_log"
   kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
@@ -32,8 +33,9 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1;
 # The window tests need windows managed from their first map. An openbox that leaves at
 # once is started once more (seen once on a loaded machine).
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; }
+wm_log=$(mktemp /tmp/fenwo-wm-XXXXXXXX.log)
 for try in 1 2; do
-  openbox &
+  openbox >>"$wm_log" 2>&1 &
   wm_pid=$!
   for _ in $(seq 300); do
     wm_ready && break
@@ -44,7 +46,12 @@ for try in 1 2; do
   kill -0 "$wm_pid" 2>/dev/null && break
   [ "$try" = 2 ] || echo "openbox left at start on $DISPLAY; starting it again" >&2
 done
-wm_ready || { echo "openbox did not start on $DISPLAY" >&2; exit 1; }
+if ! wm_ready; then
+  echo "openbox did not start on $DISPLAY:" >&2
+  tail -n 5 "$wm_log" >&2
+  rm -f -- "$wm_log"
+  exit 1
+fi
 
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
