@@ -10,11 +10,13 @@ build=${FENWO_PACKAGE_DIR:-$here/build-package}
 # Debian's hardening flags, as a Debian package build would take them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(cd "$here" && dpkg-buildflags --get CPPFLAGS)
+ldflags=$(cd "$here" && dpkg-buildflags --get LDFLAGS) # the program and its Statistics module
 FENWO_BUILD_DIR=$build FENWO_BUILD_TYPE=Release "$here/scripts/build.sh" \
   -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$cppflags $(cd "$here" && dpkg-buildflags --get CFLAGS)" \
   -DCMAKE_CXX_FLAGS="$cppflags $(cd "$here" && dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(cd "$here" && dpkg-buildflags --get LDFLAGS)"
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$ldflags"
 cd "$build"
 rm -f fenwopaint_*.deb
 cpack -G DEB

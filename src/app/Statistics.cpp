@@ -36,7 +36,7 @@ TMakeStatsWindow LoadStatsModule(QString &aError) {
     return make;
   // Where an installed program keeps it, beside the program, else where the build made it.
   const QString bin = QCoreApplication::applicationDirPath();
-  QStringList places{bin + QStringLiteral("/../lib/fenwopaint/libfenwostats.so"),
+  QStringList places{bin + QStringLiteral("/../lib/fenwopaint/modules/libfenwostats.so"),
                      bin + QStringLiteral("/libfenwostats.so")};
 #ifdef FENWO_STATS_MODULE
   places.append(QStringLiteral(FENWO_STATS_MODULE));
@@ -51,7 +51,7 @@ TMakeStatsWindow LoadStatsModule(QString &aError) {
     aError = library.errorString();
     return nullptr;
   }
-  aError = QStringLiteral("libfenwostats.so was not found in ") + bin + QStringLiteral("/../lib/fenwopaint");
+  aError = QStringLiteral("libfenwostats.so was not found in ") + bin + QStringLiteral("/../lib/fenwopaint/modules");
   return nullptr;
 }
 

@@ -103,7 +103,7 @@ private slots:
   void filesInPlace_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("program") << "bin/fenwopaint";
-    QTest::newRow("statistics module") << "lib/fenwopaint/libfenwostats.so";
+    QTest::newRow("statistics module") << "lib/fenwopaint/modules/libfenwostats.so";
     QTest::newRow("desktop entry") << "share/applications/" + kId + ".desktop";
     QTest::newRow("AppStream data") << "share/metainfo/" + kId + ".metainfo.xml";
     QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/" + kId + ".svg";
@@ -122,7 +122,7 @@ private slots:
   // Nothing else is installed: no headers, test programs or other libraries of the build.
   void nothingElse() {
     QStringList expected{"bin/fenwopaint",
-                         "lib/fenwopaint/libfenwostats.so",
+                         "lib/fenwopaint/modules/libfenwostats.so",
                          "share/applications/" + kId + ".desktop",
                          "share/metainfo/" + kId + ".metainfo.xml",
                          "share/icons/hicolor/scalable/apps/" + kId + ".svg",
@@ -151,7 +151,7 @@ private slots:
   // The Statistics window's module loads from where the installed program looks for it,
   // with every library it needs found, and offers the window's maker.
   void statisticsModuleLoads() {
-    const QString module = Installed("bin/../lib/fenwopaint/libfenwostats.so");
+    const QString module = Installed("bin/../lib/fenwopaint/modules/libfenwostats.so");
     QLibrary library(module);
     QVERIFY2(library.resolve("FenwoMakeStatsWindow"), qPrintable(library.errorString()));
   }
