@@ -59,7 +59,9 @@ int main(int argc, char **argv) {
     }
   }
   QtPrompt prompt; // asked nothing here
-  const QDate from(today.year(), 1, 1);
+  // The whole year the runs span, whatever the date: "This year" on 2 January would
+  // draw two days of it.
+  const QDate from = today.addDays(-364);
 
   QElapsedTimer all;
   QElapsedTimer step;
@@ -73,7 +75,7 @@ int main(int argc, char **argv) {
   }
   const double loadMs = Ms(step);
 
-  // The parts of the window's question, timed one by one ("This year").
+  // The parts of the window's question, timed one by one (the year of runs).
   TDayStats wholeDays;
   QVector<TWallRun> read;
   {
@@ -91,7 +93,7 @@ int main(int argc, char **argv) {
   args.Source = &source;
   args.Prompt = &prompt;
   args.Today = today;
-  args.SummaryFrom = from; // offered first: the year so far
+  args.SummaryFrom = from; // offered first: the year of runs
   args.SummaryTo = today;
   step.restart();
   all.restart();
@@ -124,7 +126,7 @@ int main(int argc, char **argv) {
   for (const TDayStat &d : days)
     seconds += d.Seconds;
   std::printf("runs in the log: %d over a year; summed by the log into %lld days, %lld runs "
-              "across midnight read one by one; days of this year: %lld\n",
+              "across midnight read one by one; days drawn: %lld\n",
               kRecords, static_cast<long long>(wholeDays.size()),
               static_cast<long long>(read.size()), static_cast<long long>(days.size()));
   std::printf("  %-46s %8.1f ms\n", "load the module (first time only)", loadMs);
@@ -139,7 +141,7 @@ int main(int argc, char **argv) {
   qint64 unsavedSeconds = 0;
   for (const TDayStat &d : unsavedDays)
     unsavedSeconds += d.Seconds;
-  std::printf("active hours this year: %.1f (from the log), %.1f (unsaved)\n", seconds / 3600.0,
-              unsavedSeconds / 3600.0);
+  std::printf("active hours in the days drawn: %.1f (from the log), %.1f (unsaved)\n",
+              seconds / 3600.0, unsavedSeconds / 3600.0);
   return 0;
 }

@@ -140,6 +140,8 @@ private:
   void HoldIdleInhibitor();
   void UpdateLiveStatus();
   void JournalFollowList(); // the unsaved list changed
+  // The run in progress as a record that ends now; empty when no run goes on.
+  TSumArr RunSoFar() const;
 
   QStringList fArgs;
   std::unique_ptr<IPrompt> fOwnPrompt;

@@ -202,6 +202,9 @@ void TMainFormTavlek::mniSummaryClick() {
   }
   auto *form = new TSummaryForm(*fPrompt, *fClock, this);
   const qsizetype handedOut = fSession->SumArr().size();
+  // Its Statistics count what this window gets meanwhile: runs that end, the run so far.
+  form->SetOtherUnsaved(
+      [this, handedOut] { return fSession->SumArr().mid(handedOut) + RunSoFar(); });
   if (onMainList) {
     form->SetSumArr(fSession->SumArr());
     form->LoadFromSummArr(form->SumArr());
@@ -225,14 +228,17 @@ void TMainFormTavlek::mniStatisticsClick() {
   if (fClosingBySignal)
     return;
   TStatisticsRequest request;
-  request.Unsaved = fSession->SumArr();
-  if (fSession->RunActive()) { // the run so far counts too
-    TSumElem current = fSession->SumCurrent();
-    current.End_time = fClock->Now();
-    current.Duration = WholeSecondsBetween(current.Start_time, current.End_time);
-    request.Unsaved.append(current);
-  }
+  request.Unsaved = fSession->SumArr() + RunSoFar(); // the run so far counts too
   ShowStatisticsWindow(this, *fPrompt, *fClock, request);
+}
+
+TSumArr TMainFormTavlek::RunSoFar() const {
+  if (!fSession->RunActive())
+    return {};
+  TSumElem current = fSession->SumCurrent();
+  current.End_time = fClock->Now();
+  current.Duration = WholeSecondsBetween(current.Start_time, current.End_time);
+  return {current};
 }
 
 void TMainFormTavlek::CreateTestingData(int n) {

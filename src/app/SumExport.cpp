@@ -37,6 +37,8 @@ void TSummaryForm::ExportSelectedToCsv() {
 void TSummaryForm::ShowStatistics() {
   TStatisticsRequest request;
   request.Unsaved = fSumArr; // this window's list: what it deleted or moved is gone
+  if (fOtherUnsaved)
+    request.Unsaved += fOtherUnsaved();
   request.SummaryFrom = dtpDateFrom->date();
   request.SummaryTo = dtpDateTo->date();
   ShowStatisticsWindow(this, fPrompt, fClock, request);

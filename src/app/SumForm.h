@@ -9,6 +9,7 @@
 #include "StructUnit.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QDateEdit;
@@ -34,6 +35,9 @@ public:
   void SetSumArr(const TSumArr &aSumArr) { fSumArr = aSumArr; }
   const TSumArr &SumArrSQL() const { return fSumArrSQL; }
   TSumTableModel *Model() const { return fModel; }
+  // What the main window holds beside this window's list (the run so far, runs that
+  // ended while this window is open): the Statistics window counts it too.
+  void SetOtherUnsaved(std::function<TSumArr()> aSource) { fOtherUnsaved = std::move(aSource); }
 
   // Fills the grid from aSumArr and sizes the window to it.
   void LoadFromSummArr(const TSumArr &aSumArr);
@@ -112,6 +116,7 @@ private:
   TSumArr fSumArr;
   TSumArr fSumArrSQL;
   TSumTableModel *fModel = nullptr;
+  std::function<TSumArr()> fOtherUnsaved;
   IPrompt &fPrompt;
   IClock &fClock;
 };

@@ -17,11 +17,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QSysInfo>
 #include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -231,6 +236,49 @@ private slots:
     fPrompt.MessageAnswers << QMessageBox::Yes;
     QVERIFY(window->close());
     QCOMPARE(MessageTitles(), (QStringList{"Journal", "Runing..."}));
+    TDatMod log(kSummaryDbName);
+    TSumArr stored;
+    QVERIFY(log.TavlekDB_Ready(false));
+    QVERIFY(log.Load_SumArr(stored, kNow.addDays(-1), kNow.addDays(1), false));
+    QCOMPARE(stored.size(), 3);
+  }
+
+  // A journal that stops taking writes while a run goes on (as on a disk that fills up;
+  // here the process may make no file larger than it is): told once, the run goes on,
+  // the journal is given up, and the runs still reach the log at close.
+  void failsWhileARunGoesOn() {
+    auto window = MakeWindow();
+    Run(*window, 10);
+    TRunSession &session = window->Session();
+    session.SetInterval(10);
+    session.StartRun();
+    QTest::qWait(30);
+    QVERIFY(window->Journal()->Working());
+    qint64 largest = 0;
+    for (const QFileInfo &file : QDir(Folder()).entryInfoList(QDir::Files))
+      largest = std::max(largest, file.size());
+    rlimit limit{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const rlimit before = limit;
+    limit.rlim_cur = static_cast<rlim_t>(largest + 512);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    fPrompt.MessageAnswers << QMessageBox::Ok;
+    fClock.Advance(20'000);
+    QTest::qWait(150); // ticks that can no longer be written
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(MessageTitles(), QStringList{"Journal"});
+    QVERIFY(!window->Journal()->Working());
+    QVERIFY(session.RunActive());
+    QCOMPARE(Journals(), QStringList()); // given up: nothing half-kept comes back later
+    session.StopRun();
+    Run(*window, 5);
+    QCOMPARE(MessageTitles(), QStringList{"Journal"}); // once
+    QCOMPARE(session.SumArr().size(), 3);
+    fPrompt.MessageAnswers << QMessageBox::Yes;
+    QVERIFY(window->close());
     TDatMod log(kSummaryDbName);
     TSumArr stored;
     QVERIFY(log.TavlekDB_Ready(false));

@@ -155,6 +155,27 @@ private slots:
              qPrintable(totals));
   }
 
+  // From the Summary as from the menu, the main window's runs beside the Summary's list
+  // count: one that ended while the Summary was open, and the run so far.
+  void statisticsFromTheSummaryCountTheRunSoFar() {
+    fMain->Session().StartRun();
+    bool seen = false;
+    QString totals;
+    QVERIFY(WithSummary(*fMain, [&](TSummaryForm &form) {
+      fClock.Advance(600'000);
+      fMain->Session().StopRun();
+      fMain->Session().StartRun();
+      fClock.Advance(300'000);
+      OnStatisticsWindow(&form, [&](QDialog &window) {
+        totals = window.findChild<QLabel *>(QStringLiteral("lblTotals"))->text();
+      }, seen);
+      form.pmStatistics->trigger();
+    }));
+    QVERIFY(seen);
+    // The Summary's five runs (15 minutes), the one that ended (10), the run so far (5).
+    QVERIFY2(totals.startsWith(QStringLiteral("Total: 00:30:00, ")), qPrintable(totals));
+  }
+
   // From the main window's menu (Ctrl+Shift+D): the last 7 days first; the period can
   // change; the chart is saved as a PNG picture.
   void statisticsFromTheMenu() {
