@@ -125,6 +125,7 @@ void TRunSession::StopRun() {
   fSumArr.append(record);
   fLastRunSeconds = record.Duration;
   fRunNote.clear();
+  fPlannedEnd = QDateTime();
   tmrSetPos->stop();
   fLiveTimer->stop();
   fIntervalStartMs = fOwnInputClock.elapsed();
@@ -132,6 +133,7 @@ void TRunSession::StopRun() {
 }
 
 void TRunSession::DropRun() {
+  fPlannedEnd = QDateTime();
   tmrSetPos->stop();
   fLiveTimer->stop();
 }
@@ -151,7 +153,9 @@ QDateTime TRunSession::StopMoment() const {
 }
 
 void TRunSession::tmrSetPosTimer() {
-  if (fOptions.StopTimeSet() && fClock.Now() >= StopMoment()) {
+  const QDateTime now = fClock.Now();
+  if ((fOptions.StopTimeSet() && now >= StopMoment()) ||
+      (fPlannedEnd.isValid() && now >= fPlannedEnd)) {
     StopRun();
     return;
   }
@@ -198,7 +202,10 @@ QString TRunSession::LiveStatusText() const {
   const QDateTime now = fClock.Now();
   const QDateTime tick = now.addMSecs(qMax(NextTickInMs(), 0));
   const QDateTime stop = StopMoment();
-  if (stop.isValid() && stop <= tick)
+  if (fPlannedEnd.isValid() && fPlannedEnd <= tick)
+    text = QStringLiteral("The run stops at %1 (end of the working hours)")
+               .arg(fPlannedEnd.toString(QStringLiteral("HH:mm:ss")));
+  else if (stop.isValid() && stop <= tick)
     text = QStringLiteral("The run stops at %1 (stop time %2)")
                .arg(tick.toString(QStringLiteral("HH:mm:ss")), stop.toString(QStringLiteral("HH:mm")));
   else if (fOptions.TimeCountOnly())

@@ -72,6 +72,11 @@ public:
   // The first time the stop time of day comes round after the run started; invalid
   // when no stop time is set or no run has started.
   QDateTime StopMoment() const;
+  // The moment the working-hours schedule ends this run (its window's end); invalid when
+  // the schedule leaves the run alone. A tick at or after it stops the run instead of
+  // launching a move, as at the stop moment. Cleared when the run stops.
+  void SetPlannedEnd(const QDateTime &aEnd) { fPlannedEnd = aEnd; }
+  QDateTime PlannedEnd() const { return fPlannedEnd; }
 
   // The time between ticks; takes effect at once, the next tick a full interval away.
   void SetInterval(int aMs);
@@ -137,6 +142,7 @@ private:
   int fSpreadPercent = 0;
   int fLastRunSeconds = 0;
   QString fRunNote;
+  QDateTime fPlannedEnd;
   QDateTime fWorkTime;
   TSumArr fSumArr;
   TSumElem fSumCurrent;

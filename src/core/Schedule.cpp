@@ -74,7 +74,27 @@ TScheduleKeeper::TScheduleKeeper(IClock &aClock, TRunSession &aSession,
   fTimer->setInterval(kCheckIntervalMs);
   connect(fTimer, &QTimer::timeout, this, &TScheduleKeeper::Check);
   connect(&fSession, &TRunSession::RunStarted, this, &TScheduleKeeper::RunStarted);
-  connect(&fSession, &TRunSession::RunStopped, this, [this] { fBound = QDate(); });
+  connect(&fSession, &TRunSession::RunStopped, this, [this] {
+    // Stopped at its window's end, by this keeper or by the session's tick there; a stop
+    // by hand inside the window is the user's.
+    const bool ended =
+        fBound.isValid() &&
+        ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt) != fBound;
+    fBound = QDate();
+    if (ended)
+      emit ScheduleActed(false);
+  });
+}
+
+void TScheduleKeeper::Bind(const QDate &aWindow) {
+  fBound = aWindow;
+  QDateTime end;
+  if (aWindow.isValid()) {
+    end = fClock.Now(); // the clock's own time zone
+    end.setDate(aWindow);
+    end.setTime(fSchedule.To);
+  }
+  fSession.SetPlannedEnd(end);
 }
 
 void TScheduleKeeper::SetSchedule(const TSchedule &aSchedule) {
@@ -83,9 +103,9 @@ void TScheduleKeeper::SetSchedule(const TSchedule &aSchedule) {
   fSchedule = aSchedule;
   // A run going on inside the new window ends with it (and counts as that window's);
   // one outside it is left alone.
-  fBound = fSession.RunActive()
-               ? ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt)
-               : QDate();
+  Bind(fSession.RunActive()
+           ? ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt)
+           : QDate());
   fHandled = fBound;
   if (fSchedule.On) {
     fTimer->start();
@@ -100,7 +120,7 @@ void TScheduleKeeper::SetSchedule(const TSchedule &aSchedule) {
 void TScheduleKeeper::RunStarted() {
   // A run that starts inside a window, whoever starts it, ends with that window; one
   // started outside every window is left alone.
-  fBound = ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt);
+  Bind(ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt));
   if (fBound.isValid())
     fHandled = fBound;
 }
@@ -110,10 +130,8 @@ void TScheduleKeeper::Check() {
     return;
   const QDate window =
       ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt);
-  if (fSession.RunActive() && fBound.isValid() && fBound != window) {
-    fSession.StopRun();
-    emit ScheduleActed(false);
-  }
+  if (fSession.RunActive() && fBound.isValid() && fBound != window)
+    fSession.StopRun(); // ScheduleActed(false) comes from the stop
   if (!window.isValid() || fHandled == window)
     return;
   fHandled = window;

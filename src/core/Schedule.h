@@ -72,6 +72,9 @@ signals:
 
 private:
   void RunStarted();
+  // The current run ends with aWindow's end (invalid: it is left alone); the session
+  // learns that moment, so a tick that falls on it moves no more.
+  void Bind(const QDate &aWindow);
 
   IClock &fClock;
   TRunSession &fSession;

@@ -15,16 +15,21 @@ namespace {
 struct TTestOptions final : IRunOptions {
   bool StopSet = false;
   QTime Stop;
+  bool CountOnly = true;
   bool StopTimeSet() const override { return StopSet; }
   QTime StopTime() const override { return Stop; }
-  bool TimeCountOnly() const override { return true; }
+  bool TimeCountOnly() const override { return CountOnly; }
   bool ConfirmStopTime() override { return true; }
 };
 
 struct TTestMover final : IRunMover {
+  int Launched = 0;
   bool MoveUnderWay() const override { return false; }
   void StopMove(bool) override {}
-  bool LaunchMove() override { return true; }
+  bool LaunchMove() override {
+    ++Launched;
+    return true;
+  }
 };
 
 // 2024-03-04 is a Monday.
@@ -259,6 +264,51 @@ private slots:
     keeper.Check();
     QVERIFY(session.RunActive());
     QCOMPARE(int(session.SumArr().size()), 0);
+  }
+
+  // The run's tick that falls on the window's end stops the run there and launches no
+  // move, whichever of the tick and the once-a-second check comes first; before it, the
+  // live status tells when the run stops. A later run the schedule leaves alone moves.
+  void tickAtTheWindowsEndMovesNoMore() {
+    TFakeClock clock(On(4, QStringLiteral("16:59:00")));
+    TTestOptions options;
+    options.CountOnly = false;
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    session.SetInterval(80'000);
+    TScheduleKeeper keeper(clock, session, [] { return std::optional<QTime>(); });
+    QSignalSpy acted(&keeper, &TScheduleKeeper::ScheduleActed);
+    TSchedule s;
+    s.On = true;
+    s.Days.fill(true);
+    keeper.SetSchedule(s); // 09:00-17:00
+    keeper.Check();
+    QVERIFY(session.RunActive());
+    QVERIFY2(session.LiveStatusText().startsWith(QStringLiteral("The run stops at 17:00:00")),
+             qPrintable(session.LiveStatusText()));
+
+    clock.Set(On(4, QStringLiteral("17:00:00")));
+    session.tmrSetPosTimer(); // the tick before the keeper's check
+    QVERIFY(!session.RunActive());
+    QCOMPARE(mover.Launched, 0);
+    QCOMPARE(int(session.SumArr().size()), 1);
+    QCOMPARE(session.SumArr()[0].MoveCount, 0);
+    keeper.Check();
+    QCOMPARE(int(session.SumArr().size()), 1);
+    QCOMPARE(acted.size(), 2);
+    QCOMPARE(acted[0].at(0).toBool(), true);
+    QCOMPARE(acted[1].at(0).toBool(), false);
+
+    clock.Set(On(4, QStringLiteral("17:30:00")));
+    session.ToggleRun(); // by hand, outside the window: no end of the schedule's
+    clock.Advance(80'000);
+    session.tmrSetPosTimer();
+    QVERIFY(session.RunActive());
+    QCOMPARE(mover.Launched, 1);
+    QVERIFY(session.LiveStatusText().startsWith(QStringLiteral("Next move in")));
+    session.StopRun();
+    QCOMPARE(acted.size(), 2); // a stop by hand is not the schedule's
   }
 
   void spreadStaysWithinItsBounds_data() {
