@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 class TestIdleInhibitor : public QObject {
   Q_OBJECT
 
@@ -77,6 +79,24 @@ private slots:
     QTRY_COMPARE(saver.Calls.size(), 2);
     QCOMPARE(saver.Calls[1].Method, QStringLiteral("UnInhibit"));
     QVERIFY(!inhibitor.Held());
+    desktop.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+  }
+
+  // The window closed during a run while the answer to Inhibit was on its way: what the
+  // service granted is given back all the same.
+  void goneBeforeTheAnswerCameStillGivesItBack() {
+    QDBusConnection desktop = Connect(QStringLiteral("desktop"));
+    TScreenSaverListener saver;
+    QVERIFY(Publish(desktop, &saver, QStringLiteral("org.freedesktop.ScreenSaver"),
+                    QStringLiteral("/org/freedesktop/ScreenSaver")));
+
+    auto inhibitor = std::make_unique<TIdleInhibitor>(Connect(QStringLiteral("program")));
+    inhibitor->Hold(QStringLiteral("A run is active"));
+    inhibitor.reset();
+    QTRY_COMPARE(saver.Calls.size(), 2);
+    QCOMPARE(saver.Calls[0].Method, QStringLiteral("Inhibit"));
+    QCOMPARE(saver.Calls[1].Method, QStringLiteral("UnInhibit"));
+    QCOMPARE(saver.Calls[1].Args[0].toUInt(), saver.NextCookie);
     desktop.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
   }
 

@@ -36,7 +36,25 @@ QString AppId() {
 TIdleInhibitor::TIdleInhibitor(const QDBusConnection &aBus, QObject *aParent)
     : QObject(aParent), fBus(aBus) {}
 
-TIdleInhibitor::~TIdleInhibitor() { Release(); }
+TIdleInhibitor::~TIdleInhibitor() {
+  Release();
+  if (fPending) {
+    // The answer to Inhibit is still on its way: what it grants is given back when it
+    // comes, though this object is gone by then (a window closed during a run).
+    QDBusPendingCallWatcher *pending = fPending;
+    pending->disconnect(this);
+    pending->setParent(nullptr);
+    const QDBusConnection bus = fBus;
+    const int index = fPendingIndex;
+    connect(pending, &QDBusPendingCallWatcher::finished, pending,
+            [bus, index](QDBusPendingCallWatcher *aWatcher) {
+              aWatcher->deleteLater();
+              const QDBusPendingReply<uint> reply = *aWatcher;
+              if (!reply.isError())
+                SendRelease(bus, index, reply.value());
+            });
+  }
+}
 
 void TIdleInhibitor::SetWindow(QWindow *aWindow) {
   if (!fWayland && aWindow)
@@ -61,7 +79,7 @@ void TIdleInhibitor::Release() {
   if (fWayland)
     fWayland->Release();
   if (Held()) {
-    SendRelease(fHolderIndex, fCookie);
+    SendRelease(fBus, fHolderIndex, fCookie);
     fCookie = 0;
     fHolderIndex = -1;
     fHolder.clear();
@@ -85,12 +103,16 @@ void TIdleInhibitor::TryService(int aIndex) {
   call.setAutoStartService(false);
   fAsking = true;
   auto *watcher = new QDBusPendingCallWatcher(fBus.asyncCall(call), this);
+  fPending = watcher;
+  fPendingIndex = aIndex;
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, aIndex](QDBusPendingCallWatcher *w) { Answered(w, aIndex); });
 }
 
 void TIdleInhibitor::Answered(QDBusPendingCallWatcher *aWatcher, int aIndex) {
   aWatcher->deleteLater();
+  fPending = nullptr;
+  fPendingIndex = -1;
   const QDBusPendingReply<uint> reply = *aWatcher;
   if (reply.isError()) {
     if (fWanted) {
@@ -103,7 +125,7 @@ void TIdleInhibitor::Answered(QDBusPendingCallWatcher *aWatcher, int aIndex) {
   fAsking = false;
   if (!fWanted) {
     // Released while the answer was on its way.
-    SendRelease(aIndex, reply.value());
+    SendRelease(fBus, aIndex, reply.value());
     return;
   }
   fCookie = reply.value();
@@ -112,12 +134,12 @@ void TIdleInhibitor::Answered(QDBusPendingCallWatcher *aWatcher, int aIndex) {
   emit Acquired();
 }
 
-void TIdleInhibitor::SendRelease(int aIndex, uint aCookie) {
+void TIdleInhibitor::SendRelease(const QDBusConnection &aBus, int aIndex, uint aCookie) {
   const TService &service = kServices[aIndex];
   QDBusMessage call = QDBusMessage::createMethodCall(
       QLatin1String(service.Name), QLatin1String(service.Path), QLatin1String(service.Interface),
       QLatin1String(service.Release));
   call << aCookie;
   call.setAutoStartService(false);
-  fBus.send(call);
+  QDBusConnection(aBus).send(call);
 }

@@ -21,6 +21,7 @@ class TIdleInhibitor : public QObject {
 public:
   explicit TIdleInhibitor(const QDBusConnection &aBus = QDBusConnection::sessionBus(),
                           QObject *aParent = nullptr);
+  // Gives back what is held, and what a Hold still on its way is granted.
   ~TIdleInhibitor() override;
 
   // The window whose Wayland surface carries the compositor's inhibitor (set once,
@@ -49,12 +50,14 @@ signals:
 private:
   void TryService(int aIndex);
   void Answered(QDBusPendingCallWatcher *aWatcher, int aIndex);
-  void SendRelease(int aIndex, uint aCookie);
+  static void SendRelease(const QDBusConnection &aBus, int aIndex, uint aCookie);
 
   QDBusConnection fBus;
   QString fReason;
   bool fWanted = false;
   bool fAsking = false;
+  QDBusPendingCallWatcher *fPending = nullptr; // the call to Inhibit on its way, a child
+  int fPendingIndex = -1;
   uint fCookie = 0;
   int fHolderIndex = -1;
   QString fHolder;
