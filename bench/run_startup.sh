@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up, memory and idle cost of the program against a bare Qt window of its size, in
-# turn, on a private Xvfb without a window manager (so the probe sees each window mapped).
+# Start-up, memory and idle cost of the program against a bare Qt window of its size (and
+# then against one that shows text as well), in turn, on a private Xvfb without a window
+# manager (so the probe sees each window mapped).
 # Usage: bench/run_startup.sh [BUILD_DIR] [RUNS] [IDLE_SECONDS]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,5 +20,10 @@ for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0
 env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE=x11 DISPLAY=":$n" \
   QT_QPA_PLATFORM=xcb "$build/bench/startup_probe" --runs "$runs" --idle "$idle" \
   "$build/src/app/fenwopaint /DEFAULT" "$build/bench/bare_window"
+# The same against a bare window that shows text too (a menu bar and a caption in the
+# program's face), which pays for the font database as the program does.
+env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE=x11 DISPLAY=":$n" \
+  QT_QPA_PLATFORM=xcb "$build/bench/startup_probe" --runs "$runs" --idle "$idle" \
+  "$build/src/app/fenwopaint /DEFAULT" "$build/bench/bare_window --text"
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null
