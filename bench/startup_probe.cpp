@@ -21,8 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -72,27 +74,46 @@ int CountLibraries(pid_t aPid) {
   return static_cast<int>(libs.size());
 }
 
-// On-CPU nanoseconds and context switches (each a wake-up or a preemption) of every
-// thread of the process.
-void ThreadTotals(pid_t aPid, double &aCpuNs, double &aSwitches) {
-  aCpuNs = 0;
-  aSwitches = 0;
+// The processor time of the whole process, its ended threads included (the process's
+// CPU clock), in nanoseconds; -1 when it cannot be read.
+double ProcessCpuNs(pid_t aPid) {
+  clockid_t clock{};
+  timespec t{};
+  if (clock_getcpuclockid(aPid, &clock) != 0 || clock_gettime(clock, &t) != 0)
+    return -1;
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// Context switches (each a wake-up or a preemption) of each living thread, by thread id.
+std::map<std::string, double> ThreadSwitches(pid_t aPid) {
+  std::map<std::string, double> switches;
   const std::string base = "/proc/" + std::to_string(aPid) + "/task";
   DIR *dir = opendir(base.c_str());
   if (!dir)
-    return;
+    return switches;
   while (dirent *e = readdir(dir)) {
     if (e->d_name[0] == '.')
       continue;
     const std::string task = base + "/" + e->d_name;
-    std::ifstream sched(task + "/schedstat");
-    double ns = 0;
-    sched >> ns;
-    aCpuNs += ns;
-    aSwitches += ReadKb(task + "/status", "voluntary_ctxt_switches:") +
-                 ReadKb(task + "/status", "nonvoluntary_ctxt_switches:");
+    switches[e->d_name] = ReadKb(task + "/status", "voluntary_ctxt_switches:") +
+                          ReadKb(task + "/status", "nonvoluntary_ctxt_switches:");
   }
   closedir(dir);
+  return switches;
+}
+
+// The switches made between two readings: a thread's growth where it lives at both, all
+// of a thread started since. A thread that ended in between is left out, with what it
+// did before it ended (a sum over the living threads would drop its earlier switches
+// too and could go below zero).
+double SwitchesBetween(const std::map<std::string, double> &aBefore,
+                       const std::map<std::string, double> &aAfter) {
+  double total = 0;
+  for (const auto &[tid, count] : aAfter) {
+    const auto earlier = aBefore.find(tid);
+    total += earlier == aBefore.end() ? count : count - earlier->second;
+  }
+  return total;
 }
 
 bool WindowOfPid(Display *aDisplay, Window aWindow, pid_t aPid) {
@@ -159,12 +180,15 @@ TRun RunOnce(Display *aDisplay, const std::vector<std::string> &aCommand, double
   run.PssMb = ReadKb(proc + "/smaps_rollup", "Pss:") / 1024.0;
   run.Libraries = CountLibraries(pid);
   if (aIdleS > 0) {
-    double cpu0 = 0, sw0 = 0, cpu1 = 0, sw1 = 0;
-    ThreadTotals(pid, cpu0, sw0);
+    const double cpu0 = ProcessCpuNs(pid);
+    const auto sw0 = ThreadSwitches(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(aIdleS));
-    ThreadTotals(pid, cpu1, sw1);
-    run.IdleCpuPercent = (cpu1 - cpu0) / (aIdleS * 1e9) * 100.0;
-    run.WakeupsPerSecond = (sw1 - sw0) / aIdleS;
+    const double cpu1 = ProcessCpuNs(pid);
+    if (cpu0 < 0 || cpu1 < 0)
+      std::fprintf(stderr, "the processor time of process %d cannot be read\n", int(pid));
+    else
+      run.IdleCpuPercent = (cpu1 - cpu0) / (aIdleS * 1e9) * 100.0;
+    run.WakeupsPerSecond = SwitchesBetween(sw0, ThreadSwitches(pid)) / aIdleS;
   }
   kill(pid, SIGTERM);
   int status = 0;
