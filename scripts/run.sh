@@ -29,12 +29,9 @@ fi
 "$here/scripts/build.sh" -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF
 exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
 
-# Whether a window manager runs on $DISPLAY: it names its check window on the root window.
-wm_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'
-}
-
 if [ "$virtual" = 1 ]; then
+  # shellcheck source=window-manager.sh
+  . "$here/scripts/window-manager.sh"
   export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
   runtime=""
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -68,27 +65,7 @@ if [ "$virtual" = 1 ]; then
       "Set FENWO_XVFB_DISPLAY to another one)." >&2
     exit 1
   fi
-  # A window mapped before the window manager manages windows may never be shown. A
-  # window manager that leaves at once is given one more start (openbox was once seen to
-  # leave at start on a loaded machine); what it said goes with the message.
-  wm_log=$(mktemp /tmp/fenwo-wm-XXXXXXXX.log)
-  for _ in 1 2; do
-    openbox >>"$wm_log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 300); do
-      wm_ready && break
-      kill -0 "$wm_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if wm_ready || kill -0 "$wm_pid" 2>/dev/null; then break; fi
-  done
-  if ! wm_ready; then
-    echo "The window manager did not start on $DISPLAY." >&2
-    if [ -s "$wm_log" ]; then tail -n 5 "$wm_log" >&2; fi
-    rm -f -- "$wm_log"
-    exit 1
-  fi
-  rm -f -- "$wm_log"
+  start_window_manager "The window manager did not start on $DISPLAY." || exit 1
   echo "Running on the virtual X server $DISPLAY" >&2
 fi
 exec_status=0

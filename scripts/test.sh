@@ -23,35 +23,16 @@ xvfb_pid=$!
 wm_pid=""
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "${wm_log:-}" ] && rm -f -- "$wm_log"
   kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1; }
-# The window tests need windows managed from their first map. An openbox that leaves at
-# once is started once more (seen once on a loaded machine).
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; }
-wm_log=$(mktemp /tmp/fenwo-wm-XXXXXXXX.log)
-for try in 1 2; do
-  openbox >>"$wm_log" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 300); do
-    wm_ready && break
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  wm_ready && break
-  kill -0 "$wm_pid" 2>/dev/null && break
-  [ "$try" = 2 ] || echo "openbox left at start on $DISPLAY; starting it again" >&2
-done
-if ! wm_ready; then
-  echo "openbox did not start on $DISPLAY:" >&2
-  tail -n 5 "$wm_log" >&2
-  rm -f -- "$wm_log"
-  exit 1
-fi
+# The window tests need windows managed from their first map.
+# shellcheck source=window-manager.sh
+. "$here/scripts/window-manager.sh"
+start_window_manager "openbox did not start on $DISPLAY" || exit 1
 
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

@@ -51,6 +51,8 @@ private slots:
     QDir root(fRoot.path());
     QVERIFY(root.mkpath("repo/scripts") && root.mkpath("build/src/app") && root.mkpath("marks"));
     QVERIFY(QFile::copy(FENWO_SOURCE_DIR "/scripts/run.sh", fRoot.filePath("repo/scripts/run.sh")));
+    QVERIFY(QFile::copy(FENWO_SOURCE_DIR "/scripts/window-manager.sh",
+                        fRoot.filePath("repo/scripts/window-manager.sh")));
     const QByteArray marks = QFile::encodeName(Marks());
     // The install step notes which lists it was asked for.
     QVERIFY(WriteScript(fRoot.filePath("repo/scripts/install-deps.sh"),

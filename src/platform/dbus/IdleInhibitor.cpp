@@ -141,5 +141,5 @@ void TIdleInhibitor::SendRelease(const QDBusConnection &aBus, int aIndex, uint a
       QLatin1String(service.Release));
   call << aCookie;
   call.setAutoStartService(false);
-  QDBusConnection(aBus).send(call);
+  aBus.send(call);
 }
