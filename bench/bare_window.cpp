@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for start-up, memory and idle figures: a bare QMainWindow of the main
 // window's size (745x270), linked against Qt Widgets alone. With --text it also shows
 // text, a menu bar of three menus and one caption in the program's face and size, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of dragging the main window's edge for the first time: 100 resize steps, each
 // shown before the next, while the canvas picture grows with the window.
 //  (a) the main window (fresh for every drag, as a drag right after the start),

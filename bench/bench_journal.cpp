@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pending journal's cost on the main thread: a tick of the run in progress (one
 // row brought up to date, no sync), a run that ends (written through to the disk), and
 // opening the journal at the first run. A real SQLite file in a temporary folder (on

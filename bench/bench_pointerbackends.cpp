@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost per point of the pointer back end that this session gets (FENWO_POINTER picks
 // one by name: xtest, mutter, wlr, kwin): the time the main thread spends in one
 // SetCursorPos of a one-pixel step, as the worker's point step calls it, over 2,000

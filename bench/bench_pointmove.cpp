@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pointer move of 1,000 points under a real X server (run it with DISPLAY set, e.g.
 // under Xvfb), with the pen sizes 1..12 and with the program's default 1..255:
 //  (a) the cost per point of the full point step as the program runs it: the worker hands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Statistics window over a year of 100,000 runs in the log (a real SQLite file in a
 // temporary folder; run with QT_QPA_PLATFORM=offscreen, or under an X server): the time
 // from the command to the chart painted, split into loading the module, reading the

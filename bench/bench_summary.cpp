@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary window with 100,000 records (run it with QT_QPA_PLATFORM=offscreen, or
 // under an X server): the time to fill the shown window's grid, to sort it by a header
 // click (dates, then moves), to copy all rows to the clipboard, to move them all to the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints what the program costs while it waits: processor time per minute of a real
 # instance on a private Xvfb, idle; with the working-hours schedule on (outside its
 # window, so the schedule only looks at the clock once a second); and during a run with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the per-point cost of every pointer back end that runs on this machine, in one
 # run: XTest on a private Xvfb, mutter's RemoteDesktop in the headless GNOME rig and the
 # wlroots virtual pointer in the headless sway rig. A rig that cannot start here prints

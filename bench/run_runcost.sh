@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a run at an interval of 1 s costs the machine, the program and its X server
 # counted together, against the plainest way of moving the pointer once a second: a shell
 # loop that starts `xdotool mousemove_relative` every second (the shell, xdotool and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up, memory and idle cost of the program against a bare Qt window of its size (and
 # then against one that shows text as well), in turn, on a private Xvfb without a window
 # manager (so the probe sees each window mapped).

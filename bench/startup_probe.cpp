@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, memory and idle cost of a window program against a reference, run in turn
 // (A B, B A, A B, ...) on the X server of DISPLAY, which should have no window manager
 // (the top-level window is then mapped straight on the root window, where the probe

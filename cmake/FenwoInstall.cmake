@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` (prefix /usr/local unless told, DESTDIR honoured) and the Debian
 # package that `cpack -G DEB` makes of the same tree (prefix /usr).
 include(GNUInstallDirs)

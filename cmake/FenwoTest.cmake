@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fenwo_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [DISPLAY offscreen|xvfb])
 #
 # offscreen (the default): widgets render into memory, no X server needed.

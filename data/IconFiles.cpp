@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon as PNG files, one per size, for the icon theme folders:
 //   fenwo_icons <folder> <name> <size>...  ->  <folder>/<size>/<name>.png
 // Drawn by the same code as the window icon, so the installed icon is the same picture.

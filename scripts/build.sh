@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into build/ (or $FENWO_BUILD_DIR). Extra arguments go to cmake.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd -P)
@@ -19,4 +20,5 @@ if [ -f "$cache" ]; then
 fi
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=${FENWO_BUILD_TYPE:-RelWithDebInfo} "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# FENWO_JOBS caps the parallel jobs (several builds sharing one machine).
+cmake --build "$build" --parallel "${FENWO_JOBS:-$(nproc)}"

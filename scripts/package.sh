@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program for release into build-package/ (or $FENWO_PACKAGE_DIR) and makes the
 # Debian package there: fenwopaint_<version>_amd64.deb. Install it with
 #   sudo apt-get install ./build-package/fenwopaint_*.deb

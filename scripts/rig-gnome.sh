@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a headless GNOME compositor (mutter with Xwayland) on a private
 # session bus, then stops it. The command sees a GNOME Wayland session:
 # XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP=GNOME, WAYLAND_DISPLAY (an absolute

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a headless KWin (KDE Plasma's compositor, virtual back end) on a
 # private session bus, with swayidle watching its idle time, then stops them.
 #

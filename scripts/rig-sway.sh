@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command inside a headless sway (a wlroots compositor) with swayidle watching
 # it, then stops both. sway refuses to run as root, so the compositor and swayidle run
 # as the unprivileged user "nobody" in a runtime folder of their own; the command keeps

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, builds, and starts Fenwo Paint. Arguments go to the program
 # (for example /DEFAULT or /DIAG).
 #

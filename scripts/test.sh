@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, builds with warnings as errors, and runs every test under CTest.
 # Widget tests render offscreen; tests that need a real X server get a private Xvfb with
 # a window manager, which this script starts and stops.
@@ -35,4 +36,4 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; exit 1;
 start_window_manager "openbox did not start on $DISPLAY" || exit 1
 
 cd "$build"
-ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+ctest --output-on-failure --timeout 300 -j "${FENWO_JOBS:-$(nproc)}" "$@"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by run.sh and test.sh: starts openbox on $DISPLAY and waits until it manages
 # windows, for a window mapped before that may never be shown. An openbox that leaves at
 # once is started once more (it was once seen to leave at start on a loaded machine).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps this instance's pending journal in step with its unsaved records: every record
 // that closes goes in at once, the run in progress at every tick, and a record leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the composition root of the program's parts (the run session, the
 // option and graph panels, the mover, the tray icon; see the README's code layout). It

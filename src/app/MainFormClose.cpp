@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the main window: the question about unsaved records, storing them in the log,
 // saving the settings on close, and a close asked for by a termination signal.
 #include "MainForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands on the window as a whole: Hide Controls, the keys released with Ctrl, About,
 // the two web addresses, Save Canvas Image, Exit, and the Summary with its hand-back.
 #include "MainForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor hand-off, the launcher actions, and whether pointer moves reach this
 // desktop (and what a run does when they cannot).
 #include "MainForm.h"

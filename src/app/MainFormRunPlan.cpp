@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Keep Screen Awake" (the idle inhibitor during a run, also where moves reach the
 // desktop), the live status of a run on the Start button's hint, and the start of the
 // window in the tray.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings: each part reads and writes its own values; the window calls
 // them in their loading order and keeps its own (geometry, menus), and says once which
 // stored values were ignored.

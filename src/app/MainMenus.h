@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's menu bar and the canvas menu. Each item carries its control name as
 // objectName; its shortcut works anywhere in the window, also with the menu bar hidden.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's style: the desktop's own, except for the one standard picture the main
 // window always asks for (the menu bar's overflow button), which is drawn in code. The

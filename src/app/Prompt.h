@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every question the program asks the user goes through this interface, so that tests
 // can script the answers. QtPrompt shows the real dialogs.

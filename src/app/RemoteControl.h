@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running instance's side of the command line's run commands (--start, --stop,
 // --toggle, --status): carries a command out on the run session and tells back the state.

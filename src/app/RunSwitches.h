@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line's run switches: --start [--for hh:mm], --stop, --toggle, --status
 // talk to the running instance over the hand-off channel; --minimized starts with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Options > "Schedule...": the working-hours schedule (on or off, the days of the week,
 // one from-to window of local time). A window whose end is not after its start is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening the Statistics window ("Options" > "Statistics", Ctrl+Shift+D, and the
 // Summary's menu): its days come from the log and from the records not stored yet.

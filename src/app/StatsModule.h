@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program and the Statistics window module share. The window, with Qt Charts,
 // lives in a module of its own (libfenwostats.so) that is loaded when the window is

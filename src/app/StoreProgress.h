@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Progress of a long write to the log: a small window-modal dialog over aParent, shown
 // only when the write lasts, that keeps the windows painted meanwhile. Its Callback goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary's commands that take its records elsewhere: the checked rows to a CSV
 // file, and the Statistics window over the Summary's dates.
 #include "SumForm.h"

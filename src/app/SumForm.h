@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Summary window: the run records not yet stored (Current mode) or those stored in
 // the log database between two dates (Data base mode, row by row or summed), in a grid

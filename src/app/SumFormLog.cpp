@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary's commands on the log: load a period from it, and move the checked rows
 // into it or delete them (from the list, or from the log in its mode).
 #include "SumForm.h"

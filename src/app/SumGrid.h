@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the Summary grid draws: a header with a gradient and white bold captions, and the
 // "Select" cells with a 15 x 15 check box centred in the cell (blue behind the box once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up: one instance holds the instance lock for its whole life and listens for hand-offs;
 // a later start that names a monitor hands the number to it and ends, any other start
 // runs as an instance of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drawing operations on a picture (QImage): pen colour and width, brush colour and style,
 // ellipse, rectangle fill and frame, rounded rectangle. Rectangles are given as left,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen of the drawing mode: three colour channels and a size, each with a range,
 // a direction and a change flag. IncColor steps them like triangle waves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pen's channels one at a time, named by the colour of their row: clRed, clGreen,
 // clBlue, and clBlack for the size.

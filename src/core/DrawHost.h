@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the pointer-move worker needs of the main window. Every call runs on the main
 // thread (the worker hands its steps over and waits).

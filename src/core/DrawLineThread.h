@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pointer-move worker: walks a straight line pixel by pixel, and for every point has
 // the main thread step the pen colour, draw a shape and move the pointer; at the end it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures the program draws in code rather than ships as files: the markers and arrows
 // of the panels, the random-colour button and the program's icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moving the real pointer and pressing its buttons. The X11 back end lives in
 // src/platform/x11, a recording fake for unit tests in src/platform/fake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run of activity without its faces: whether a run is on, the current record and the
 // finished ones, starting and stopping, the stop moment, the timer tick, the duration,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Working hours: on the chosen days of the week, a run starts when the day's window opens
 // and stops when it closes, in local wall-clock time. The decision is taken on the

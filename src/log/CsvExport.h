@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run records as CSV text (RFC 4180): comma-separated fields, a field holding a comma,
 // a quote or a line break in double quotes with its quotes doubled, CR LF after every

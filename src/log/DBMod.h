@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The log database: a SQLite file "FenwoPaint/FenwoPaint.db" in the user's data folder
 // with the table TAVLEKLOG, one row per finished run.

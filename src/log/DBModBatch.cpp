@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing many records to the log at once, and reading the runs of a period for the
 // statistics.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run records summed per local calendar day, for the Statistics window. A run that
 // crosses midnight is split between its days by the time it spent in each; its moves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pending journal: the records of one instance that are not stored in the log yet,
 // in a small SQLite file of their own, so that a program killed (a crash, a power cut,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Summary grid's rows as a table model: one row per run record, then a totals row.
 // Each data row remembers which record of the filled list it stands for and whether it

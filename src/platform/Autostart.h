@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Start at Login": a desktop entry in the per-user autostart folder
 // ($XDG_CONFIG_HOME/autostart/) that starts the program with its window in the tray.

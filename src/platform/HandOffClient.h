@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sending end of the monitor hand-off, used by a start that found an instance
 // running. It has no window yet, so it may block, always with a timeout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record that a second start hands to the running instance ("show yourself maximised
 // on monitor N"), how it travels over the per-user local socket, and how the start reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running instance's end of the monitor hand-off: a local socket in the per-user
 // runtime folder, reachable by the same user only, that reads one frame per connection

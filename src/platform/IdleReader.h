@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How long the session has seen no input from the user (keyboard, pointer), as the
 // desktop itself counts it. One back end per kind of session, chosen at start.

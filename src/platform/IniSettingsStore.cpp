@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store as an INI file through QSettings. Every value is written as text
 // ("80", "1", "45000.75"), so the file stays readable and editable by hand; a read
 // checks that the text is of the type asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running instance's side of the instance lock and the hand-off socket. Only the
 // holder of the lock listens. An instance that started while another held the lock looks

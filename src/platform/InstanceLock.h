@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marks that an instance of the program runs: a lock file in the per-user runtime folder,
 // held by the first instance for its whole life. The lock of a process that died without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The launcher actions of the program: a per-user desktop entry
 // ($XDG_DATA_HOME/applications/<desktop file name>.desktop) whose actions start the

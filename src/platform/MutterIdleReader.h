@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GNOME's idle time on Wayland (and X11): org.gnome.Mutter.IdleMonitor on the session
 // bus. Mutter counts injected input as activity, so the program's own moves reset it.

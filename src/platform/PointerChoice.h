@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which pointer back end a session gets. On Wayland, XTest through Xwayland moves only
 // Xwayland's own pointer (no Wayland window sees it and the desktop still goes idle), so

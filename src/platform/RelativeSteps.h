@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Back ends that can only move the pointer by an offset: the compositor keeps the real
 // position to itself, so each absolute target becomes the step from the previous one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings store: one key of named values that the main window reads once
 // at creation and writes on "Save Settings". The window asks this interface only, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values the program keeps in its settings store, as one table: name, kind, default
 // and an optional check. Reading goes through the table, so a stored value of the wrong

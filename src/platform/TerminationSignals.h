@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the termination signals (SIGTERM as sent at logout or by kill, SIGINT, SIGHUP)
 // into a Qt signal on the main thread, so that the program can end through its normal

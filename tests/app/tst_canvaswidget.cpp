@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas widget with a canvas that holds its shapes back: whoever looks at the
 // picture sees every shape drawn so far.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption, value and list item of the option panel, the start button and the graph
 // panel fits its control at the design layout, and no text control runs into a
 // neighbour. Run once with the system's fonts and once without the substitute face for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the main window: the question about unsaved records, storing them in a real
 // log file, the two failures that keep the window open, "Save Settings on Close", and a
 // close asked for by a termination signal.

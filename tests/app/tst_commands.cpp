@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's layout and its general commands: panel arrows, Hide Controls, the canvas
 // picture growing with the window, the keys released with Ctrl, About, Save Canvas Image.
 #include "Canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pending journal seen from the main window: what a window that was never closed
 // leaves comes back in the next one, a record leaves the journal when it leaves the
 // list, a journal still held is not taken, made-up records never come back, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pending journal with the real program on the test's X server: killed by SIGKILL
 // after two runs and during a third, the next start brings all three back (the third
 // up to its last tick) and a termination signal then stores them in the log; and a

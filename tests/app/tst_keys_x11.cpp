@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's keys typed on a real X server as people type them: with the modifier held
 // throughout, with the modifier let go before the letter, and as xdotool's "key ctrl+s"
 // sends them; with the focus in a field, nowhere, and back after the About box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real dialogs of the program: they wait over their own window only and speak in
 // the face and size of the window they stand over.
 #include "PixelFont.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Options menu's run plan on a real window: "Start at Login" writing and removing
 // the autostart entry (checked by the freedesktop validator), the stored values of the
 // plan read and saved through the settings file, and the schedule dialog refusing a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings applied at window creation and written by "Save Settings", on a
 // real settings file in a temporary folder.
 #include "ChangeColor.h"

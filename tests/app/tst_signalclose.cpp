@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A termination signal closes the real program through its close path: nothing is
 // asked, the run in progress is stored in the log, and the instance lock and hand-off
 // socket are removed. Runs the built program on the test's X server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Website" (F1) and "Donate" (F2) hand their addresses to the desktop's opener. On X11
 // Qt runs xdg-open; a stand-in placed first on PATH writes down what it was given.
 #include "FakeClock.h"

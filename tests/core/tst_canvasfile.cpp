@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the canvas picture to a file: real encoders, real files, and targets that must
 // be refused without being opened (pipes, devices, folders, places of the system).
 #include "CanvasFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How runs go by plan, without a window: the working-hours schedule deciding on a
 // clock the test moves (a real run session underneath), and the interval's spread.
 #include "FakeClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run session on its own: no window, no widgets, a clock that stands still until
 // the test moves it, options and moves that the test sets and counts.
 #include "FakeClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A session bus of the test's own (a real dbus-daemon), and listeners on it that stand
 // in for the desktop's screensaver and session manager and record what they are asked.

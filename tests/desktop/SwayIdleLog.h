@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What swayidle, started by the sway rig with its log in FENWO_SWAYIDLE_LOG, has said.
 

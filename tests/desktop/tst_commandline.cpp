@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The informational switches, answered by the real program: without a display, without
 // touching the instance lock of a running instance.
 

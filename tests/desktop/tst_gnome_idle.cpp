@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a headless GNOME compositor (scripts/rig-gnome.sh): the back end chosen for the
 // session is mutter's RemoteDesktop, and a run keeps GNOME's own idle time low, whether
 // the window is a native Wayland client or an X11 client through Xwayland.

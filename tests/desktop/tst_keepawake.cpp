@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Keep Screen Awake" on a desktop that moves reach: during a run the idle inhibitor is
 // held as well (here the screensaver service of a private session bus), released when the
 // run stops, when the item is unchecked, and when the window goes.

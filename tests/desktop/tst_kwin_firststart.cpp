@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The very first start of the real program on a headless KWin (scripts/rig-kwin.sh), with
 // no launcher entry of its own yet: KWin offers its fake-input protocol only to a program
 // whose entry it finds when the program connects, so the entry must be there by then and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "PauseWhenActive" and "TrayIcon" in the settings store: written by "Save Settings" with
 // the other values, applied to the Options menu at the next start, and their defaults
 // when nothing is stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GNOME idle reader against a private session bus (dbus-daemon) on which the test
 // plays the shell's idle monitor: GNOME itself cannot run here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GNOME back end against a stand-in for mutter's RemoteDesktop service on a private
 // session bus: a walk's one-pixel steps go out as one relative motion a frame, adding
 // up to the walk, and a click or a Flush sends what was gathered first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the idle time cannot be read (here: a platform without any), the item is
 // disabled, says why, and a run moves as without it.
 

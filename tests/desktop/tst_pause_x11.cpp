@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Pause While I'm Active" on a real X server: the test's own XTest motion stands in for
 // the user, the server's screen-saver idle time is the real one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop portal's remote desktop on a private bus, answered by a listener that
 // stands in for the portal: a grant (restore token kept and offered again, moves and
 // buttons sent) and a refusal (reported in plain words, nothing sent).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On the headless GNOME, KWin and sway rigs (scripts/rig-*.sh), with the back end chosen
 // for the session: every click sent after a move arrives at the window, on the canvas,
 // and none lands elsewhere (outside the window, or on one of its controls such as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run on a headless sway or KWin watched by swayidle (scripts/rig-sway.sh, rig-kwin.sh)
 // with no pointer back end, on a session bus that offers no idle inhibitor (sway has
 // none): the window, when it is a Wayland client of its own, keeps the desktop awake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // On a headless sway or KWin watched by swayidle (scripts/rig-sway.sh, rig-kwin.sh): the
 // back end chosen for the session is the compositor's own virtual pointer, and swayidle
 // sees the session resume from idle at each move and at a click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tray icon against a real tray host (trayer) on a real X server: made when the tray
 // appears after the window, its menu runs the run, its tooltip shows the duration, and a
 // click on it brings the window back.

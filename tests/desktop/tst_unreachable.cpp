@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A desktop that offers no way to move the pointer: the run still counts its time, Start
 // says so once, and the session is kept from going idle while the run is active.
 #include "FakeClock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph panel of the main window: layout at design size, value/pixel mapping, marker
 // drags through mouse events, range labels, "Changes" boxes, direction switches, the
 // random colour button, the colour dialog, "Color to canvas" and the graph mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with its graph panel on a real X server: what reaches the screen, and
 // a marker dragged with the real pointer (XTest), also while the pointer leaves it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph panel's small widgets: toggle switch, gradient bar, marker pictures and the
 // colour swatch, each driven by real mouse and key events and checked by what it paints.
 #include "ColorShape.h"

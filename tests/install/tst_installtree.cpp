@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed tree, as `cmake --install` lays it out under a temporary DESTDIR: every
 // file in its place, each checked by the validator the desktop uses for it.
 #include "AppId.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's handling of a received hand-off record, and the launcher entry it
 // writes when it is made.
 #include "HandOffRecord.h"

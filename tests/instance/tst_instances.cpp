@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two real processes of the program on one X server: the first holds the instance and
 // listens; later starts either run as instances of their own or hand a monitor over.
 #include "AppId.h"

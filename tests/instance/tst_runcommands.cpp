@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run commands of the command line as the running instance takes them: real frames
 // over a real local socket, answered by the window's own dispatcher on a window with a
 // recording pointer and a clock the test moves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on the test's X server driven from the command line by second
 // processes: --start makes the pointer move, --status says running, --stop ends the run
 // with one record (found in the log after a termination signal stores it); with no

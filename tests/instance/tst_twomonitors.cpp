@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-off on a desktop of two monitors: Xorg with the dummy video driver, two
 // outputs side by side (1280x1024 at 0,0 and 1024x768 at 1280,0), openbox, and two real
 // processes of the program. Skipped where such a server cannot be started.

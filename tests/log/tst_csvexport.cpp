@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV text of run records read back by an RFC 4180 reader of the test's own: fields with
 // commas, quotes and line breaks come back whole, the header first, and the file is
 // written as UTF-8, all or nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs summed per local calendar day: empty periods, runs across midnight, the days the
 // clocks change, and records outside the period. The test runs in Central European
 // time, where 31 March 2024 has 23 hours and 27 October 2024 has 25.

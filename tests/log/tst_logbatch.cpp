@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many records written to the log at once: a trigger of the log's own refuses some of
 // them, and each refusal is seen alone; only what is really stored counts as written.
 #include "DBMod.h"

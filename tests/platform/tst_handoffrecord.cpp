@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-off frame and the reading of "/MonitorNum=" from the command line.
 #include "HandOffRecord.h"
 #include "TestEnv.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiving end of the monitor hand-off over a real local socket, with clients in
 // other threads (the real sender, and raw sockets that misbehave on purpose).
 #include "HandOffClient.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The instance lock between real processes: held by one, refused to the other, taken
 // over once its holder has died.
 #include "InstanceKeeper.h"

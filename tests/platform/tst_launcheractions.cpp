@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-user desktop entry with one launcher action per monitor, checked by the
 // freedesktop validator and read back the way a launcher reads it.
 #include "LauncherActions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on a real INI file in a temporary folder, read and written through
 // the table of stored values.
 #include "SettingsStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/run.sh as a user runs it: from a copy of the repository's scripts folder whose
 // install and build steps are stand-ins that leave a mark, and whose "program" records
 // what it finds on the display when it starts.

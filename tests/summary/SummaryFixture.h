@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Summary window tests share: a data folder of their own for the log file, the
 // main window with scripted answers and a still clock, and a way to act on the modal

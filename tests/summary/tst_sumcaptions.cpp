@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary's footer with whichever face stands in for Tahoma: every caption and date
 // is shown whole at the window's text size, and no control runs into the next. Run once
 // with the system's fonts and once without the substitute face (FENWO_EXPECT_FAMILY

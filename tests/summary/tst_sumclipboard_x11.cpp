@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary window on a real X server: the keyboard's menu key opens the grid's menu,
 // the arrows and Return choose "Copy All", and another X client reads the text back
 // from the clipboard.

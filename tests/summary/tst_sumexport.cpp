@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary's checked rows exported to a CSV file, and the Statistics window opened
 // from the Summary and from the main window's menu, over a real log file.
 #include "SummaryFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary window as the user meets it: opened by the main window's command, on the
 // session's records or on the log database (a real SQLite file in a temporary folder),
 // with scripted answers to its questions.

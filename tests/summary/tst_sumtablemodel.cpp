@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Summary grid's rows without a window: texts, totals, selection, sorting, copy text.
 #include "SumTableModel.h"
 #include "TestEnv.h"

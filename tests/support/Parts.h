@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reaching a window's controls from a test by their control names (objectName), as the
 // window's parts name them; a name that is not there ends the test with its name.

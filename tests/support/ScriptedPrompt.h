@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scripted answers for IPrompt: each call takes the next queued answer and records what
 // it was asked. An unexpected call fails the test through QTest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real pointer of the X server the test runs on (DISPLAY), read and moved through a
 // connection of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A draw host and a canvas that remember what the worker's steps did to them, and a
 // helper that runs one move to its end while the test's event loop answers the steps.

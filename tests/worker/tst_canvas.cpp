@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas operations on a real picture: which pixels each operation paints.
 
 #include "Canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The click after a move through a back end that moves by steps: the window learns where
 // the pointer is only from its own events, which come after the steps were sent. The
 // worker flushes the back end and waits, briefly, for the window to see the pointer at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer-move worker against a recording pointer and a recording canvas: the
 // worker thread runs for real and hands its steps to this test's main thread.
 

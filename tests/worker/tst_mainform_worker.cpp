@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker launched by the main window on a real X server: what it draws on the
 // canvas, where it leaves the pointer, its click, and closing or destroying the window
 // while a move is under way.

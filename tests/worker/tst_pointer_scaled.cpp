@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer on a scaled screen: the window's points are in logical pixels, the X
 // server moves in device pixels. Runs with QT_SCALE_FACTOR=1.5 on a real X server.
 

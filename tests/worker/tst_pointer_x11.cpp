@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XTest pointer back end on a real X server: where the pointer lands, that the
 // server counts the moves as user activity, and that clicks reach a window as real
 // button events. Also one full move of the worker with that back end.

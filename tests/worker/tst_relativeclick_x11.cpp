@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pointer back end that only moves by steps (as on Wayland) does not know where the
 // pointer ends: the click after a move then follows the window's own pointer events, and
 // is made only with the real pointer on the bare canvas, once the window has seen it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // XTest and the screen-saver extension are opened when first needed, not when the back
 // ends are made: this program links neither library, so what its maps show is what the
 // back ends opened. The first move opens XTest and lands; the idle reader opens the

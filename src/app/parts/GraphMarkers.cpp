@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph panel's markers and what they stand for. Marker places and row values
 // convert through fTavlekFactor, the pixels per value unit of the red bar (its width / 255):
 //   indicator line left = bar left + Round(value * f)

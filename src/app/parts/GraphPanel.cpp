@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph panel's controls, its menu, its settings and the graph mode. Marker places
 // and row values (GraphMarkers.cpp) convert through fTavlekFactor.
 #include "GraphPanel.h"

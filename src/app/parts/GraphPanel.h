@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graph panel: four rows (red, green, blue, pen size) on which markers set each
 // row's range and current value, the current-colour swatch with its menu, the random

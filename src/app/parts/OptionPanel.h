@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The option panel: the interval, the stop time with its questions when a run starts
 // late, the duration, "Move Delay", the click after a move and "Time Count Only". It is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The moves of a run: launches the pointer-move worker towards a random point of the
 // canvas, with the pen of the graph panel and the options of the option panel, and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How runs go beyond the option panel, as items of the Options menu: "Random Spread" of
 // the interval, "Keep Screen Awake" during a run, the working-hours "Schedule..." (its

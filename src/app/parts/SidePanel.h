@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A panel on the canvas that collapses to a strip as wide as its expand arrow: the arrow
 // pointing left (img<Name>Right) collapses it, the one pointing right (img<Name>Left)

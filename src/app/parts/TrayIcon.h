@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tray icon: shows whether a run is on and, in its tooltip, for how long; its menu
 // starts and stops the run, shows the window, opens the Summary and exits. On X11 Qt

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Statistics window: for a period, the active time per day as bars and the moves
 // per day as a line, the totals under the chart, and the chart saved as PNG. Built as a
 // module of its own (see StatsModule.h); it reaches the program only through the

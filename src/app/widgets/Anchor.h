@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a child widget at a fixed distance from the right and/or bottom edge of its
 // parent while the parent is resized (the distances are taken when the anchor is made).

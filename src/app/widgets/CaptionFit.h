@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Captions that fit their design places with whichever font the system gives for
 // Tahoma: a control's font is made smaller, a pixel at a time, until its longest text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rounded rectangle without outline, filled with its brush colour; reports presses of
 // any mouse button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A horizontal colour ramp from StartColor at the left edge to EndColor at the right.
 // With fewer colour steps than pixels the ramp is drawn as that many flat bands;

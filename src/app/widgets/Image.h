@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drawing canvas: a widget that shows a picture (QImage) which the program draws on.
 

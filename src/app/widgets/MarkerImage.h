@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small pictures of the graph panel: the From, To and Position markers of a row and
 // the grey arrows that collapse and expand a panel. Each is a label showing a picture

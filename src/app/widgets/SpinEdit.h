@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spin box whose text, when it is not a number, reads as the minimum: an emptied box
 // means the smallest value rather than the last one shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stop-time field: a click selects the hour or minute under the mouse and Home or End
 // the hour or minute, so typed digits replace that part instead of being pushed into it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A two-state switch: a rounded track with a sliding thumb and, beside it, the caption of
 // the current state ("On"/"Off" unless set). Checked means on. Like every checkable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the session from going idle while a run is active on a desktop that moves
 // cannot reach. Asks org.freedesktop.ScreenSaver first, then GNOME's session manager

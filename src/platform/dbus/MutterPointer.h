@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GNOME (mutter) on Wayland: the compositor's own remote-control interface on the
 // session bus, org.gnome.Mutter.RemoteDesktop. No dialog. A session lives as long as the

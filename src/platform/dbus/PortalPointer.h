@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Any desktop with the XDG desktop portal: org.freedesktop.portal.RemoteDesktop with a
 // pointer device. The session is set up in the background (create, select the pointer,

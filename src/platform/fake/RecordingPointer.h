@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pointer back end for unit tests: remembers every call instead of moving anything.
 

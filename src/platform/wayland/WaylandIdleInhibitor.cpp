@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WaylandIdleInhibitor.h"
 
 #include "idle-inhibit-unstable-v1-client-protocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the desktop from going idle through the compositor itself: an idle inhibitor
 // (zwp_idle_inhibit_manager_v1, offered by sway, KWin and other compositors that have no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wayland compositors that let a client create a virtual pointer through a protocol of
 // their own: wlroots compositors (sway and others) with zwlr_virtual_pointer_v1, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X connection a back end uses on the main thread: Qt's own when the program runs on
 // X11 and the back end asks for the default display, so the program holds one connection

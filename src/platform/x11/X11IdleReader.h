@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X server's idle time from the MIT-SCREEN-SAVER extension. XTest events count as
 // input too, so the program's own moves reset it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pointer back end of an X11 session (also XWayland): XTest motion and button
 // events. They go through the server like real input, so they reset its idle time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calls of the XTest and screen-saver extensions, taken from their libraries when
 // first asked for rather than linked: a start maps neither, a window that never moves
