@@ -34,6 +34,13 @@ public:
     fLastMs = fClock.elapsed();
   }
   void Push() override { fInner.Push(); }
+  void SetStepOrigin(int aX, int aY) override { fInner.SetStepOrigin(aX, aY); }
+  bool PlaceInLayout(int aX, int aY) override {
+    const bool placed = fInner.PlaceInLayout(aX, aY);
+    if (placed)
+      fLastMs = fClock.elapsed();
+    return placed;
+  }
   void mouse_event(std::uint32_t aFlags) override {
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();

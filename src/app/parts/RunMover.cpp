@@ -8,11 +8,14 @@
 #include "Image.h"
 #include "OptionPanel.h"
 #include "Random.h"
+#include "WalkStart.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QVector>
+
+#include <algorithm>
 
 class TRunMover::TDrawHost final : public IDrawHost {
 public:
@@ -20,9 +23,9 @@ public:
 
   // Read from the worker's own thread, once per move.
   int ShapeIndex() override { return fMover.fGraph.ShapeIndex(); }
-  TPoint WindowTopLeft() override {
-    const QPoint corner = fMover.fWindow.frameGeometry().topLeft();
-    return TPoint{corner.x(), corner.y()};
+  TPoint CanvasToScreen(TPoint aCanvasPoint) override {
+    const QPoint at = fMover.fImage.mapToGlobal(QPoint(aCanvasPoint.X, aCanvasPoint.Y));
+    return TPoint{at.x(), at.y()};
   }
   IPointerBackEnd &Pointer() override { return *fMover.fPointer; }
   void SetWaveState(bool aIncreaseWave, int aLastPenSize) override {
@@ -110,12 +113,24 @@ bool TRunMover::LaunchMove() {
   if (fDrawHost->Waiting || !fPointer->Reaches())
     return false;
   const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
+  // The walk goes over the canvas: a start point off it (the first one is set from the
+  // window's place at start) is taken to its nearest point on it.
+  TPoint start{std::clamp(fPt.X, 0, std::max(0, fImage.width() - 1)),
+               std::clamp(fPt.Y, 0, std::max(0, fImage.height() - 1))};
+  if (!fPointer->KnowsPosition()) {
+    // Moves by steps start where the pointer really is; with the pointer outside the
+    // window and no way to bring it in, the move only keeps the session active.
+    const TWalkStart walk = PrepareStepWalk(fImage, *fPointer, start);
+    if (walk.Kind == TWalkStart::Nowhere)
+      return true;
+    start = walk.From;
+  }
   // Workers that ended without being waited for have freed themselves.
   fDrawHost->Workers.removeIf([](const QPointer<TDrawPointsLineThread> &w) { return w.isNull(); });
 
   const QPoint corner = fWindow.frameGeometry().topLeft();
   auto *worker = new TDrawPointsLineThread(
-      fCanvas.get(), fPt, endPoint, TPoint{corner.x(), corner.y()}, fGraph.ChangeColor(),
+      fCanvas.get(), start, endPoint, TPoint{corner.x(), corner.y()}, fGraph.ChangeColor(),
       fGraph.RandomPen(), fGraph.GraphDemo(), fOptions.MoveDelay(), fOptions.ClickAfterMove(),
       fGraph.WavePen(), fIncreaseWave, fLastPenSize, fDrawHost.get());
   // The worker already runs, but its end notification comes through this (main) thread,

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WalkStart.h"
+
+#include "PointerBackEnd.h"
+#include "WindowPlace.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Far enough to reach the corner from anywhere on any desktop.
+constexpr int kFarStep = 100000;
+
+TPoint ScreenOf(const QWidget &aCanvas, QPoint aLocal) {
+  const QPoint at = aCanvas.mapToGlobal(aLocal);
+  return TPoint{at.x(), at.y()};
+}
+
+} // namespace
+
+TWalkStart PrepareStepWalk(QWidget &aCanvas, IPointerBackEnd &aPointer, TPoint aPlanned) {
+  QWidget *window = aCanvas.window();
+  // The window saw the pointer come in and not leave: it stands where the last event put it.
+  if (window->underMouse()) {
+    const QPoint local = aCanvas.mapFromGlobal(QCursor::pos());
+    const TPoint screen = ScreenOf(aCanvas, local);
+    aPointer.SetStepOrigin(screen.X, screen.Y);
+    return {TWalkStart::Seen, TPoint{local.x(), local.y()}};
+  }
+
+  if (const std::optional<QRect> place = WindowPlaceInLayout(window->windowHandle())) {
+    // A canvas point in the layout: the window content's place plus the point's offset in it.
+    const QPoint offset = aCanvas.mapTo(window, QPoint(0, 0));
+    const QPoint planned = place->topLeft() + offset + QPoint(aPlanned.X, aPlanned.Y);
+    if (aPointer.PlaceInLayout(planned.x(), planned.y())) {
+      const TPoint screen = ScreenOf(aCanvas, QPoint(aPlanned.X, aPlanned.Y));
+      aPointer.SetStepOrigin(screen.X, screen.Y);
+      return {TWalkStart::BroughtIn, aPlanned};
+    }
+    // Steps only: one far up and left stops at the corner of the screen, which is a known
+    // point when there is one screen and the window covers that corner.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() == 1) {
+      const QPoint corner = screens.front()->geometry().topLeft();
+      if (place->contains(corner)) {
+        aPointer.SetStepOrigin(kFarStep, kFarStep);
+        aPointer.SetCursorPos(0, 0);
+        const QPoint local = corner - place->topLeft() - offset;
+        const TPoint screen = ScreenOf(aCanvas, local);
+        aPointer.SetStepOrigin(screen.X, screen.Y);
+        return {TWalkStart::BroughtIn, TPoint{local.x(), local.y()}};
+      }
+    }
+  }
+
+  // Nowhere to go: a step and its way back, where the pointer stands.
+  aPointer.SetStepOrigin(0, 0);
+  aPointer.SetCursorPos(1, 0);
+  aPointer.SetCursorPos(0, 0);
+  return {TWalkStart::Nowhere, {}};
+}
