@@ -11,7 +11,6 @@
 #include "WalkStart.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QEventLoop>
 #include <QVector>
 
@@ -44,8 +43,8 @@ public:
       // Where the pointer stands shows only in this program's own pointer events: it is
       // over the window when the window saw it enter, and the topmost widget there is the
       // one under the last position the window was told.
-      return canvas.isVisible() && fMover.fWindow.underMouse() &&
-             QApplication::widgetAt(QCursor::pos()) == &canvas;
+      const std::optional<QPoint> seen = fMover.fSeen->Inside();
+      return canvas.isVisible() && seen && fMover.fWindow.childAt(*seen) == &canvas;
     }
     const QPoint local = canvas.mapFromGlobal(QPoint(aScreenPoint.X, aScreenPoint.Y));
     // Off the canvas is the frame, the title or the menu bar; on it, a child is a control.
@@ -56,8 +55,9 @@ public:
       return true;
     // A few pixels of slack: the steps are sent in the desktop's device units, rounded.
     constexpr int Slack = 3;
-    return fMover.fWindow.underMouse() &&
-           (QCursor::pos() - QPoint(aScreenPoint.X, aScreenPoint.Y)).manhattanLength() <= Slack;
+    const std::optional<QPoint> seen = fMover.fSeen->Inside();
+    return seen && (fMover.fWindow.mapToGlobal(*seen) - QPoint(aScreenPoint.X, aScreenPoint.Y))
+                           .manhattanLength() <= Slack;
   }
   void CanvasChanged(const QRect &aRect) override { fMover.fImage.PictureChanged(aRect); }
   void CanvasDrawn() override { fMover.fImage.ShowChanges(); }
@@ -87,6 +87,7 @@ TRunMover::TRunMover(TImage &aImage, TGraphPanel &aGraph, TOptionPanel &aOptions
   fCanvas->SetHoldBack(true);
   fImage.SetCanvas(fCanvas.get());
   fDrawHost = std::make_unique<TDrawHost>(*this);
+  fSeen = new TWindowPointer(fWindow);
 }
 
 TRunMover::~TRunMover() {
@@ -120,7 +121,7 @@ bool TRunMover::LaunchMove() {
   if (!fPointer->KnowsPosition()) {
     // Moves by steps start where the pointer really is; with the pointer outside the
     // window and no way to bring it in, the move only keeps the session active.
-    const TWalkStart walk = PrepareStepWalk(fImage, *fPointer, start);
+    const TWalkStart walk = PrepareStepWalk(fImage, *fPointer, start, fSeen->Inside());
     if (walk.Kind == TWalkStart::Nowhere)
       return true;
     start = walk.From;

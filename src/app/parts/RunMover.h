@@ -18,6 +18,7 @@ class TDrawPointsLineThread;
 class TGraphPanel;
 class TImage;
 class TOptionPanel;
+class TWindowPointer;
 
 class TRunMover final : public QObject, public IRunMover {
   Q_OBJECT
@@ -59,6 +60,7 @@ private:
   IPointerBackEnd *fPointer = nullptr;
   std::unique_ptr<TCanvas> fCanvas;
   std::unique_ptr<TDrawHost> fDrawHost;
+  TWindowPointer *fSeen = nullptr; // where the window saw the pointer; a child of the window
   QPointer<TDrawPointsLineThread> fLineThread;
   TPoint fPt;
   bool fIncreaseWave = true;

@@ -5,7 +5,9 @@
 #include "WindowPlace.h"
 
 #include <QCursor>
+#include <QEnterEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -22,11 +24,62 @@ TPoint ScreenOf(const QWidget &aCanvas, QPoint aLocal) {
 
 } // namespace
 
-TWalkStart PrepareStepWalk(QWidget &aCanvas, IPointerBackEnd &aPointer, TPoint aPlanned) {
+TWindowPointer::TWindowPointer(QWidget &aWindow) : QObject(&aWindow), fWindow(aWindow) {
+  // The platform window comes with the first show: watched from then on, so that an
+  // entry before the first move is seen too.
+  fWindow.installEventFilter(this);
+  Watch();
+}
+
+void TWindowPointer::Watch() {
+  QWindow *window = fWindow.windowHandle();
+  if (window == fWatched)
+    return;
+  if (fWatched)
+    fWatched->removeEventFilter(this);
+  fWatched = window;
+  fAt.reset();
+  if (window)
+    window->installEventFilter(this);
+}
+
+std::optional<QPoint> TWindowPointer::Inside() {
+  Watch();
+  if (!fAt && fWindow.underMouse()) // entered before it was watched: Qt's last position
+    return fWindow.mapFromGlobal(QCursor::pos());
+  return fAt;
+}
+
+bool TWindowPointer::eventFilter(QObject *aWatched, QEvent *aEvent) {
+  if (aWatched == &fWindow && aEvent->type() == QEvent::Show)
+    Watch();
+  if (aWatched == fWatched) {
+    switch (aEvent->type()) {
+    case QEvent::Enter:
+      fAt = static_cast<QEnterEvent *>(aEvent)->position().toPoint();
+      break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      fAt = static_cast<QMouseEvent *>(aEvent)->position().toPoint();
+      break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+      fAt.reset();
+      break;
+    default:
+      break;
+    }
+  }
+  return QObject::eventFilter(aWatched, aEvent);
+}
+
+TWalkStart PrepareStepWalk(QWidget &aCanvas, IPointerBackEnd &aPointer, TPoint aPlanned,
+                           std::optional<QPoint> aSeen) {
   QWidget *window = aCanvas.window();
   // The window saw the pointer come in and not leave: it stands where the last event put it.
-  if (window->underMouse()) {
-    const QPoint local = aCanvas.mapFromGlobal(QCursor::pos());
+  if (aSeen) {
+    const QPoint local = aCanvas.mapFrom(window, *aSeen);
     const TPoint screen = ScreenOf(aCanvas, local);
     aPointer.SetStepOrigin(screen.X, screen.Y);
     return {TWalkStart::Seen, TPoint{local.x(), local.y()}};

@@ -10,8 +10,35 @@
 
 #include "StructUnit.h"
 
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <optional>
+
 class IPointerBackEnd;
 class QWidget;
+class QWindow;
+
+// Where the window's own pointer events last put the pointer, while it is inside the
+// window: watched on the window itself, so moves over any of its controls count.
+class TWindowPointer final : public QObject {
+public:
+  // Watches aWindow's platform window once it has one (after the first show).
+  explicit TWindowPointer(QWidget &aWindow);
+  // In the window's own coordinates; nothing while the pointer is outside (or before the
+  // window first saw it).
+  std::optional<QPoint> Inside();
+
+protected:
+  bool eventFilter(QObject *aWatched, QEvent *aEvent) override;
+
+private:
+  void Watch();
+
+  QWidget &fWindow;
+  QPointer<QWindow> fWatched;
+  std::optional<QPoint> fAt;
+};
 
 struct TWalkStart {
   enum TKind {
@@ -23,5 +50,7 @@ struct TWalkStart {
 };
 
 // aCanvas: the widget the walk's points belong to; aPlanned: where the walk would start
-// if the pointer has to be brought in. The back end is told where the steps start.
-TWalkStart PrepareStepWalk(QWidget &aCanvas, IPointerBackEnd &aPointer, TPoint aPlanned);
+// if the pointer has to be brought in; aSeen: where the window sees the pointer (its own
+// coordinates), if inside. The back end is told where the steps start.
+TWalkStart PrepareStepWalk(QWidget &aCanvas, IPointerBackEnd &aPointer, TPoint aPlanned,
+                           std::optional<QPoint> aSeen);
