@@ -116,6 +116,11 @@ void TMutterPointer::SendCursorPos(int aX, int aY) {
     fFrame.start();
 }
 
+void TMutterPointer::SetStepOrigin(int aX, int aY) {
+  SendGathered();
+  fSteps.SetOrigin(aX, aY);
+}
+
 void TMutterPointer::SendGathered() {
   fFrame.stop();
   if (fClosed || (fGatheredX == 0 && fGatheredY == 0))

@@ -29,6 +29,7 @@ public:
   void SetCursorPos(int aX, int aY) override;
   // A walk's step: joins the motion sent at the end of the frame.
   void SendCursorPos(int aX, int aY) override;
+  void SetStepOrigin(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
   std::string Name() const override;
   bool KnowsPosition() const override { return false; }
