@@ -66,7 +66,7 @@ done
   for f in "${files[@]}"; do echo "Delete \"\$INSTDIR\\${f//\//\\}\""; done
   for f in "${files[@]}"; do
     d=$(dirname "$f")
-    [ "$d" != . ] && echo "RMDir \"\$INSTDIR\\${d//\//\\}\""
+    if [ "$d" != . ]; then echo "RMDir \"\$INSTDIR\\${d//\//\\}\""; fi
   done | sort -u
 } > "$lists/uninstall-files.nsh"
 printf '%s\n' "${files[@]}" > "$lists/files.txt"
