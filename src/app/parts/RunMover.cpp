@@ -11,6 +11,7 @@
 #include "WalkStart.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QVector>
 
@@ -112,6 +113,10 @@ bool TRunMover::LaunchMove() {
   // Where moves cannot reach the desktop a run counts its time only: nothing is
   // launched, drawn or counted.
   if (fDrawHost->Waiting || !fPointer->Reaches())
+    return false;
+  // A question of the program's own is open (the close question, the colour dialog, an
+  // input box, the Summary): the pointer stays with the user who answers it.
+  if (QGuiApplication::modalWindow())
     return false;
   const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
   // The walk goes over the canvas: a start point off it (the first one is set from the
