@@ -38,6 +38,17 @@ public:
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();
   }
+  bool Nudge() override {
+    const bool done = fInner.Nudge();
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool TapKey(TQuietKey aKey) override {
+    const bool done = fInner.TapKey(aKey);
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool HasKeyboard() const override { return fInner.HasKeyboard(); }
   std::string Name() const override { return fInner.Name(); }
   bool Flush() override { return fInner.Flush(); }
   bool Reaches() const override { return fInner.Reaches(); }
@@ -169,6 +180,10 @@ void TRunSession::tmrSetPosTimer() {
   emit DurationChanged(DurationText());
   if (fOptions.TimeCountOnly())
     return;
+  if (!fPause.isEmpty()) {
+    fIntervalStartMs = fOwnInputClock.elapsed();
+    return;
+  }
   if (UserActiveDuringInterval())
     return; // the user is at work: the pointer stays theirs this time
   if (fMover.LaunchMove())
@@ -209,6 +224,8 @@ QString TRunSession::LiveStatusText() const {
   else if (stop.isValid() && stop <= tick)
     text = QStringLiteral("The run stops at %1 (stop time %2)")
                .arg(tick.toString(QStringLiteral("HH:mm:ss")), stop.toString(QStringLiteral("HH:mm")));
+  else if (!fPause.isEmpty())
+    text = fPause;
   else if (fOptions.TimeCountOnly())
     text = QStringLiteral("Time Count Only: no moves");
   else
@@ -218,6 +235,15 @@ QString TRunSession::LiveStatusText() const {
   if (!fRunNote.isEmpty())
     text += QLatin1Char('\n') + fRunNote;
   return text;
+}
+
+void TRunSession::SetPause(const QString &aReason) {
+  if (aReason == fPause)
+    return;
+  fPause = aReason;
+  if (!fPause.isEmpty() && fMover.MoveUnderWay())
+    fMover.StopMove(true);
+  emit PauseChanged();
 }
 
 int TRunSession::ShownSeconds() const {

@@ -110,3 +110,33 @@ void TX11Pointer::mouse_event(std::uint32_t aFlags) {
   if (sent)
     XSync(fDisplay, False);
 }
+
+bool TX11Pointer::Nudge() {
+  if (!Ok())
+    return false;
+  Window root = 0;
+  Window child = 0;
+  int x = 0, y = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(fDisplay, DefaultRootWindow(fDisplay), &root, &child, &x, &y, &winX, &winY,
+                     &mask))
+    return false; // the pointer is on another screen of the display
+  // Towards the inside, so the step is never lost at the screen's left edge.
+  const int step = x > 0 ? -1 : 1;
+  fCalls->FakeMotionEvent(fDisplay, -1, x + step, y, CurrentTime);
+  fCalls->FakeMotionEvent(fDisplay, -1, x, y, CurrentTime);
+  XSync(fDisplay, False);
+  return true;
+}
+
+bool TX11Pointer::TapKey(TQuietKey aKey) {
+  if (!Ok())
+    return false;
+  const KeyCode code = XKeysymToKeycode(fDisplay, QuietKeySym(aKey));
+  if (code == 0)
+    return false;
+  fCalls->FakeKeyEvent(fDisplay, code, True, CurrentTime);
+  fCalls->FakeKeyEvent(fDisplay, code, False, CurrentTime);
+  XSync(fDisplay, False);
+  return true;
+}
