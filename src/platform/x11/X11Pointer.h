@@ -46,7 +46,11 @@ public:
   bool Reaches() const override { return Ok(); }
 
 private:
+  unsigned char LendKeyCode(unsigned long aKeySym);
+
   std::unique_ptr<TX11Connection> fConnection;
+  unsigned char fLentKeyCode = 0;
+  unsigned long fLentKeySym = 0;
   // Set by the first Ok(): the display once it is known to have XTEST, and the calls.
   mutable bool fChecked = false;
   mutable _XDisplay *fDisplay = nullptr;
