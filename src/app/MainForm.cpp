@@ -20,7 +20,7 @@
 #include "MoveStyle.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
-#include "dbus/IdleInhibitor.h"
+#include "IdleInhibitor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "DesktopWatch.h"
 #include "RunPlan.h"
 #include "RunSession.h"
-#include "dbus/IdleInhibitor.h"
+#include "IdleInhibitor.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DBMod.h"
 
+#include "UserFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QVariant>
 #include <atomic>
 #include <limits>
@@ -134,7 +135,7 @@ QSqlDatabase TDatMod::Connection() const {
 }
 
 QString TDatMod::FolderPath() const {
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString base = UserDataFolder();
   if (base.isEmpty())
     return QString();
   return JoinPath(base, fdbName.left(qMax(0, fdbName.size() - 3)));
