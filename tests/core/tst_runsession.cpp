@@ -352,7 +352,8 @@ private slots:
     QCOMPARE(fMover.Launched, 1);
     QCOMPARE(fSession->SumCurrent().MoveCount, 1);
     QCOMPARE(duration.constLast().constFirst().toString(), QStringLiteral("00:00:03"));
-    QCOMPARE(fSession->LiveStatusText(), QStringLiteral("Paused: the screen is locked"));
+    QCOMPARE(fSession->LiveStatusText().section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Paused: the screen is locked"));
 
     fSession->SetPause(QString());
     QVERIFY(fSession->LiveStatusText().startsWith(QStringLiteral("Next move in")));

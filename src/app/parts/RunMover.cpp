@@ -11,6 +11,7 @@
 #include "Random.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QVector>
@@ -111,6 +112,10 @@ bool TRunMover::LaunchMove() {
   // Where moves cannot reach the desktop a run counts its time only: nothing is
   // launched, drawn or counted.
   if (fDrawHost->Waiting || !fPointer->Reaches())
+    return false;
+  // A question of the program's own is open (the close question, the colour dialog, an
+  // input box, the Summary): the pointer stays with the user who answers it.
+  if (QGuiApplication::modalWindow())
     return false;
   if (fManner.Nudge) {
     // The pointer stays where it is: nothing is walked, drawn or clicked.
