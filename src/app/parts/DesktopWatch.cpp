@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopWatch.h"
 
-#include "PointerChoice.h"
+#include "DesktopState.h"
 #include "RunMover.h"
 #include "RunSession.h"
 #include "SettingsTable.h"
-#include "dbus/LockWatcher.h"
-#include "dbus/PowerWatcher.h"
 
 #include <QAction>
-#include <QDBusConnection>
 #include <QMenu>
 
 TDesktopWatch::TDesktopWatch(TRunSession &aSession, TRunMover &aMover, QMenu &aOptionsMenu,
@@ -45,17 +42,16 @@ bool TDesktopWatch::BatteryHold() const { return fBatteryHold; }
 void TDesktopWatch::WatchLock() {
   if (fLock)
     return;
-  const bool x11 = !TSessionInfo::FromEnvironment().IsWayland() && !qEnvironmentVariableIsEmpty("DISPLAY");
-  fLock = new TLockWatcher(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), x11, this);
-  connect(fLock, &TLockWatcher::LockedChanged, this, &TDesktopWatch::Update);
+  fLock = CreateSessionLockWatch(this);
+  connect(fLock, &TSessionLockWatch::LockedChanged, this, &TDesktopWatch::Update);
   Update();
 }
 
 void TDesktopWatch::WatchPower() {
   if (fPower)
     return;
-  fPower = new TPowerWatcher(QDBusConnection::systemBus(), this);
-  connect(fPower, &TPowerWatcher::Changed, this, &TDesktopWatch::PowerAnswered);
+  fPower = CreatePowerSourceWatch(this);
+  connect(fPower, &TPowerSourceWatch::Changed, this, &TDesktopWatch::PowerAnswered);
 }
 
 void TDesktopWatch::PowerAnswered() {

@@ -10,8 +10,8 @@
 
 class QAction;
 class QMenu;
-class TLockWatcher;
-class TPowerWatcher;
+class TPowerSourceWatch;
+class TSessionLockWatch;
 class TRunMover;
 class TRunSession;
 class TSettingsWriter;
@@ -30,8 +30,8 @@ public:
   // "Only on AC Power" is checked and the computer runs on battery: no moves, and no
   // idle inhibitor is held.
   bool BatteryHold() const;
-  TLockWatcher *LockWatcher() const { return fLock; }
-  TPowerWatcher *PowerWatcher() const { return fPower; }
+  TSessionLockWatch *LockWatch() const { return fLock; }
+  TPowerSourceWatch *PowerWatch() const { return fPower; }
 
   void LoadSettings(const TStoredSettings &aSettings);
   void SaveSettings(TSettingsWriter &aOut) const;
@@ -47,8 +47,8 @@ private:
 
   TRunSession &fSession;
   TRunMover &fMover;
-  TLockWatcher *fLock = nullptr;
-  TPowerWatcher *fPower = nullptr;
+  TSessionLockWatch *fLock = nullptr;
+  TPowerSourceWatch *fPower = nullptr;
   QAction *mniKeepMovingLocked = nullptr;
   QAction *mniOnlyOnAC = nullptr;
   bool fBatteryHold = false;

@@ -36,7 +36,7 @@ QDBusMessage Call(const QString &aService, const QString &aPath, const QString &
 
 TLockWatcher::TLockWatcher(const QDBusConnection &aSystemBus, const QDBusConnection &aSessionBus,
                            bool aWatchX11, QObject *aParent)
-    : QObject(aParent), fSystem(aSystemBus), fSession(aSessionBus) {
+    : TSessionLockWatch(aParent), fSystem(aSystemBus), fSession(aSessionBus) {
   if (fSystem.isConnected())
     WatchLogind();
   if (fSession.isConnected()) {

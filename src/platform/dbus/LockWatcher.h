@@ -6,13 +6,14 @@
 // screen-saver state. Every source is read once at start and then followed by its
 // signals; signals are taken only from the owner of each service's name.
 
+#include "DesktopState.h"
+
 #include <QDBusConnection>
-#include <QObject>
 #include <QString>
 
 class TX11LockWatch;
 
-class TLockWatcher final : public QObject {
+class TLockWatcher final : public TSessionLockWatch {
   Q_OBJECT
 
 public:
@@ -21,12 +22,8 @@ public:
                bool aWatchX11, QObject *aParent = nullptr);
   ~TLockWatcher() override;
 
-  bool Locked() const { return fLogind || fFreedesktopSaver || fGnomeSaver || fX11; }
-  // Which sources said so, for /DIAG and tests ("logind", "ScreenSaver", ...).
-  QString Sources() const;
-
-signals:
-  void LockedChanged(bool aLocked);
+  bool Locked() const override { return fLogind || fFreedesktopSaver || fGnomeSaver || fX11; }
+  QString Sources() const override;
 
 private slots:
   void LogindPropertiesChanged(const QString &aInterface, const QVariantMap &aChanged,

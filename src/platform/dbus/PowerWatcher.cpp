@@ -15,11 +15,11 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 } // namespace
 
 TPowerWatcher::TPowerWatcher(const QDBusConnection &aSystemBus, QObject *aParent)
-    : QObject(aParent), fBus(aSystemBus) {
+    : TPowerSourceWatch(aParent), fBus(aSystemBus) {
   if (!fBus.isConnected()) {
     fAnswered = true;
     fWhyNot = QStringLiteral("The system bus cannot be reached, so the power source is not known");
-    QMetaObject::invokeMethod(this, &TPowerWatcher::Changed, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TPowerSourceWatch::Changed, Qt::QueuedConnection);
     return;
   }
   fBus.connect(kUPower, kUPowerPath, kProperties, QStringLiteral("PropertiesChanged"), this,

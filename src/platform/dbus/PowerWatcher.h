@@ -4,25 +4,22 @@
 // and then followed by its PropertiesChanged (only from the owner of UPower's name).
 // Where UPower does not answer, Available() is false and WhyNot() says why.
 
+#include "DesktopState.h"
+
 #include <QDBusConnection>
-#include <QObject>
 #include <QString>
 
-class TPowerWatcher final : public QObject {
+class TPowerWatcher final : public TPowerSourceWatch {
   Q_OBJECT
 
 public:
   explicit TPowerWatcher(const QDBusConnection &aSystemBus, QObject *aParent = nullptr);
 
   // Known once the first answer came (Answered()).
-  bool Answered() const { return fAnswered; }
-  bool Available() const { return fAvailable; }
-  bool OnBattery() const { return fAvailable && fOnBattery; }
-  QString WhyNot() const { return fWhyNot; }
-
-signals:
-  // The first answer, and every change of OnBattery after it.
-  void Changed();
+  bool Answered() const override { return fAnswered; }
+  bool Available() const override { return fAvailable; }
+  bool OnBattery() const override { return fAvailable && fOnBattery; }
+  QString WhyNot() const override { return fWhyNot; }
 
 private slots:
   void PropertiesChanged(const QString &aInterface, const QVariantMap &aChanged,
