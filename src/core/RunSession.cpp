@@ -46,6 +46,17 @@ public:
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();
   }
+  bool Nudge() override {
+    const bool done = fInner.Nudge();
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool TapKey(TQuietKey aKey) override {
+    const bool done = fInner.TapKey(aKey);
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool HasKeyboard() const override { return fInner.HasKeyboard(); }
   std::string Name() const override { return fInner.Name(); }
   bool Flush() override { return fInner.Flush(); }
   bool Reaches() const override { return fInner.Reaches(); }
@@ -177,6 +188,10 @@ void TRunSession::tmrSetPosTimer() {
   emit DurationChanged(DurationText());
   if (fOptions.TimeCountOnly())
     return;
+  if (!fPause.isEmpty()) {
+    fIntervalStartMs = fOwnInputClock.elapsed();
+    return;
+  }
   if (UserActiveDuringInterval())
     return; // the user is at work: the pointer stays theirs this time
   if (fMover.LaunchMove())
@@ -218,7 +233,9 @@ QString TRunSession::LiveStatusText() const {
     text = QStringLiteral("The run stops at %1 (stop time %2)")
                .arg(tick.toString(QStringLiteral("HH:mm:ss")), stop.toString(QStringLiteral("HH:mm")));
   else {
-    if (fOptions.TimeCountOnly())
+    if (!fPause.isEmpty())
+      text = fPause;
+    else if (fOptions.TimeCountOnly())
       text = QStringLiteral("Time Count Only: no moves");
     else
       text = QStringLiteral("Next move in %1 s (at %2)")
@@ -229,6 +246,15 @@ QString TRunSession::LiveStatusText() const {
   if (!fRunNote.isEmpty())
     text += QLatin1Char('\n') + fRunNote;
   return text;
+}
+
+void TRunSession::SetPause(const QString &aReason) {
+  if (aReason == fPause)
+    return;
+  fPause = aReason;
+  if (!fPause.isEmpty() && fMover.MoveUnderWay())
+    fMover.StopMove(true);
+  emit PauseChanged();
 }
 
 // When the run stops by itself, with the date when that is not today.

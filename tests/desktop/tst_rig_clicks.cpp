@@ -29,6 +29,7 @@ public:
   void SendCursorPos(int aX, int aY) override { fInner->SendCursorPos(aX, aY); }
   void Push() override { fInner->Push(); }
   void SetStepOrigin(int aX, int aY) override { fInner->SetStepOrigin(aX, aY); }
+  bool Nudge() override { return fInner->Nudge(); }
   bool PlaceInLayout(int aX, int aY) override {
     ++Placements;
     return fInner->PlaceInLayout(aX, aY);

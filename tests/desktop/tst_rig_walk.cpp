@@ -60,6 +60,7 @@ public:
   void SendCursorPos(int aX, int aY) override { fInner->SendCursorPos(aX, aY); }
   void Push() override { fInner->Push(); }
   void SetStepOrigin(int aX, int aY) override { fInner->SetStepOrigin(aX, aY); }
+  bool Nudge() override { return fInner->Nudge(); }
   bool PlaceInLayout(int aX, int aY) override { return fInner->PlaceInLayout(aX, aY); }
   void mouse_event(std::uint32_t aFlags) override {
     if (aFlags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN))

@@ -61,6 +61,13 @@ public:
   }
   void SendCursorPos(int aX, int aY) override { SetCursorPos(aX, aY); }
   void SetStepOrigin(int aX, int aY) override { fSteps.SetOrigin(aX, aY); }
+  bool Nudge() override {
+    ++Nudges;
+    fenwo::test::XMovePointerBy(QPoint(1, 0));
+    fenwo::test::XMovePointerBy(QPoint(-1, 0));
+    return true;
+  }
+  int Nudges = 0;
 
 private:
   TRelativeSteps fSteps;
@@ -170,7 +177,7 @@ private slots:
     QFETCH(bool, inside);
     TScriptedPrompt prompt;
     auto pointer = std::make_unique<TStepPointer>();
-    TRecordingPointer *recorded = pointer.get();
+    TStepPointer *recorded = pointer.get();
     TMainFormDeps deps;
     deps.Args = {QStringLiteral("/DEFAULT")};
     deps.Prompt = &prompt;
@@ -212,8 +219,10 @@ private slots:
       QVERIFY(bareEnds > 0);
       // The first step went from where the pointer stood.
       QCOMPARE(recorded->Positions().first(), start);
+      QCOMPARE(recorded->Nudges, 0);
     } else {
       QVERIFY(!w.underMouse());
+      QCOMPARE(recorded->Nudges, 3); // each move kept the session active
     }
     w.Session().StopRun();
     prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record

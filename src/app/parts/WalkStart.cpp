@@ -111,8 +111,6 @@ TWalkStart PrepareStepWalk(QWidget &aCanvas, IPointerBackEnd &aPointer, TPoint a
   }
 
   // Nowhere to go: a step and its way back, where the pointer stands.
-  aPointer.SetStepOrigin(0, 0);
-  aPointer.SetCursorPos(1, 0);
-  aPointer.SetCursorPos(0, 0);
+  aPointer.Nudge();
   return {TWalkStart::Nowhere, {}};
 }

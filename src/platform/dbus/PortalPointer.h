@@ -32,6 +32,7 @@ public:
   void SetCursorPos(int aX, int aY) override;
   void SetStepOrigin(int aX, int aY) override { fSteps.SetOrigin(aX, aY); }
   void mouse_event(std::uint32_t aFlags) override;
+  bool Nudge() override;
   std::string Name() const override;
   bool KnowsPosition() const override { return false; }
   bool Reaches() const override { return !fRefused; }
