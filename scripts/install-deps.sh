@@ -15,7 +15,6 @@ set -euo pipefail
 run_packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
-  qt6-charts-dev libqt6opengl6-dev
   libx11-dev libxtst-dev libxss-dev
   fonts-liberation2 fonts-dejavu-core
   libwayland-dev plasma-wayland-protocols wayland-protocols qt6-base-private-dev qt6-wayland
@@ -39,6 +38,7 @@ test_packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   mutter xwayland sway swayidle kwin-wayland
   appstream mandoc man-db librsvg2-bin
+  qt6ct
 )
 
 packages=()

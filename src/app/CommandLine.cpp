@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
+#include "Autostart.h"
 #include "DBMod.h"
 #include "HandOffRecord.h"
+#include "Journal.h"
 #include "LauncherActions.h"
 #include "SettingsStore.h"
 #include "StructUnit.h"
@@ -61,14 +63,17 @@ QString HelpText() {
       "  --version       show the version and end\n"
       "Other parameters are ignored. An unknown --switch is an error.\n"
       "Exit status: 0 done; 2 wrong switches; 3 (--stop, --toggle, --status) no\n"
-      "instance runs; 1 the instance did not answer within 5 s.\n"
+      "instance runs; 1 an error, or the instance did not answer within 5 s.\n"
       "\n"
       "Files:\n");
   const TDatMod log(QStringLiteral("FenwoPaint.db"));
   text += QStringLiteral("  log database    %1\n").arg(Native(log.FilePath()));
+  text += QStringLiteral("  pending runs    %1\n").arg(Native(DefaultJournalFolder()));
   text += QStringLiteral("  settings        %1\n").arg(Native(DefaultSettingsFilePath()));
   text += QStringLiteral("  launcher entry  %1\n")
               .arg(Native(LauncherEntryPath(QString::fromLatin1(kDesktopFileName))));
+  text += QStringLiteral("  autostart entry %1 (while Start at Login is checked)\n")
+              .arg(Native(AutostartEntryPath()));
   text += QStringLiteral("  instance lock   %1\n").arg(Native(DefaultInstanceLockPath()));
   return text;
 }

@@ -131,9 +131,9 @@ std::optional<int> SendRunCommand(int argc, char **argv, const TRunSwitches &aSw
   case THandOffOutcome::NoAnswer:
     std::fprintf(stderr, "Fenwo Paint did not answer in time (%s).\n",
                  qPrintable(delivery.Error));
-    return 1;
+    return kExitNoAnswer;
   }
   std::fputs("The running Fenwo Paint did not take the command (is it an older version?).\n",
              stderr);
-  return 1;
+  return kExitNoAnswer;
 }

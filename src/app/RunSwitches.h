@@ -24,6 +24,8 @@ TRunSwitches ParseRunSwitches(const QStringList &aArgs);
 // The exit statuses of a start that carries a run command.
 inline constexpr int kExitBadSwitches = 2;
 inline constexpr int kExitNoInstance = 3;
+// The running instance did not answer in time, or refused what it was sent.
+inline constexpr int kExitNoAnswer = 1;
 // How long a command waits for the running instance at most.
 inline constexpr int kRunCommandPatienceMs = 5000;
 

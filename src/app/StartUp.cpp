@@ -5,6 +5,7 @@
 #include "HandOffRecord.h"
 #include "InstanceLock.h"
 #include "LauncherActions.h"
+#include "RunSwitches.h"
 
 #include <QMessageBox>
 #include <cstdio>
@@ -35,13 +36,13 @@ std::optional<int> TakeInstanceOrHandOff(TInstanceLock &aLock, const QStringList
     return std::nullopt;
   case THandOffOutcome::Refused:
     std::fprintf(stderr, "monitor hand-off: the running instance refused the record\n");
-    return 2;
+    return kExitNoAnswer;
   case THandOffOutcome::NoAnswer:
     break;
   }
   std::fprintf(stderr, "monitor hand-off: no answer from the running instance (%s)\n",
                qPrintable(delivery.Error));
-  return 2;
+  return kExitNoAnswer;
 }
 
 void WriteLauncherEntryEarly(int argc, char **argv) {

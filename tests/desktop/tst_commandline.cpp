@@ -33,6 +33,7 @@ QProcess *TstCommandLine::Run(const QStringList &aArgs) {
   env.insert(QStringLiteral("HOME"), fHome.path());
   env.insert(QStringLiteral("XDG_DATA_HOME"), fHome.filePath(QStringLiteral("data")));
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), fHome.filePath(QStringLiteral("config")));
+  env.insert(QStringLiteral("XDG_STATE_HOME"), fHome.filePath(QStringLiteral("state")));
   QDir(fHome.path()).mkpath(QStringLiteral("run"));
   QFile::setPermissions(fHome.filePath(QStringLiteral("run")),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -50,7 +51,9 @@ void TstCommandLine::answers_data() {
                             QStringLiteral("/DIAG"), QStringLiteral("--help"),
                             QStringLiteral("--version"), QStringLiteral("Other parameters are ignored."),
                             QStringLiteral("data/FenwoPaint/FenwoPaint.db"),
-                            QStringLiteral("config/Tavlek.conf")};
+                            QStringLiteral("state/FenwoPaint"),
+                            QStringLiteral("config/Tavlek.conf"),
+                            QStringLiteral("config/autostart/example.fenwo_paint.FenwoPaint.desktop")};
   QTest::newRow("help") << QStringList{QStringLiteral("--help")} << help;
   QTest::newRow("help among ignored") << QStringList{QStringLiteral("/DIAG"), QStringLiteral("--help")}
                                       << help;
@@ -77,6 +80,7 @@ void TstCommandLine::answers() {
     QCOMPARE(out, expected.first());
   // Nothing was created in the user's folders.
   QVERIFY(!QFileInfo::exists(fHome.filePath(QStringLiteral("data/FenwoPaint"))));
+  QVERIFY(!QFileInfo::exists(fHome.filePath(QStringLiteral("state/FenwoPaint"))));
   QVERIFY(!QFileInfo::exists(fHome.filePath(QStringLiteral("config/Tavlek.conf"))));
   QCOMPARE(QDir(fHome.filePath(QStringLiteral("run"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
            QStringList());

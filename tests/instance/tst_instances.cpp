@@ -339,7 +339,7 @@ private slots:
     QProcess *second = Start({"/MonitorNum=00"});
     QVERIFY(second->waitForFinished(60000));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
-    QVERIFY(second->exitCode() != 0);
+    QCOMPARE(second->exitCode(), 1);
     QVERIFY2(Stderr(second).contains("no answer from the running instance"),
              qPrintable(Stderr(second)));
   }
