@@ -24,6 +24,8 @@ void Tell(QString *aError, const QString &aText) {
 TOwnFile KindOf(const struct stat &aInfo) {
   if (S_ISLNK(aInfo.st_mode))
     return TOwnFile::Link;
+  if (S_ISSOCK(aInfo.st_mode) && aInfo.st_uid == ::geteuid())
+    return TOwnFile::Socket;
   if (!S_ISREG(aInfo.st_mode))
     return TOwnFile::NotAFile;
   if (aInfo.st_uid != ::geteuid() || aInfo.st_nlink != 1)
@@ -48,6 +50,8 @@ QString OwnFileKindText(TOwnFile aKind) {
     return QStringLiteral("a file");
   case TOwnFile::Link:
     return QStringLiteral("a symbolic link");
+  case TOwnFile::Socket:
+    return QStringLiteral("a socket");
   case TOwnFile::NotAFile:
     return QStringLiteral("not a regular file");
   case TOwnFile::Foreign:

@@ -12,6 +12,7 @@ enum class TOwnFile {
   Missing,   // nothing at the path
   Regular,   // a regular file of this user, with one name
   Link,      // a symbolic link (never followed)
+  Socket,    // a local socket of this user
   NotAFile,  // a folder, a socket, a device...
   Foreign,   // a regular file of another user, or with more than one name (a hard link)
   Unknown    // the path could not be looked at
