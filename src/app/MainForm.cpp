@@ -18,7 +18,7 @@
 #include "RunMover.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
-#include "dbus/IdleInhibitor.h"
+#include "IdleInhibitor.h"
 
 #include <QAction>
 #include <QApplication>

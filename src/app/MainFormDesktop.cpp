@@ -8,7 +8,7 @@
 #include "PointerBackEnd.h"
 #include "RunPlan.h"
 #include "RunSession.h"
-#include "dbus/IdleInhibitor.h"
+#include "IdleInhibitor.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

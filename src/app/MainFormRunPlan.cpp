@@ -7,7 +7,7 @@
 #include "RunPlan.h"
 #include "RunSession.h"
 #include "TrayIcon.h"
-#include "dbus/IdleInhibitor.h"
+#include "IdleInhibitor.h"
 
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -36,7 +36,7 @@ void TMainFormTavlek::ConnectRunPlan() {
 
 void TMainFormTavlek::HoldIdleInhibitor() {
   if (!fIdleInhibitor) {
-    fIdleInhibitor = new TIdleInhibitor(QDBusConnection::sessionBus(), this);
+    fIdleInhibitor = new TIdleInhibitor(this);
     if (fMainDiagnostic) {
       connect(fIdleInhibitor, &TIdleInhibitor::Acquired, this, [this] {
         std::fprintf(stdout, "Idle inhibitor: %s%s\n", qPrintable(fIdleInhibitor->Holder()),

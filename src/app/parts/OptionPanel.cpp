@@ -2,6 +2,7 @@
 #include "OptionPanel.h"
 
 #include "CaptionFit.h"
+#include "Contrast.h"
 #include "Clock.h"
 #include "PixelFont.h"
 #include "Prompt.h"
@@ -49,9 +50,7 @@ TOptionPanel::TOptionPanel(IPrompt &aPrompt, IClock &aClock, QWidget *aParent)
   chkStopTime->move(125, 9);
   chkStopTime->setChecked(true);
   chkStopTime->setFont(PixelFont(font(), 10));
-  QPalette maroon = chkStopTime->palette();
-  maroon.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
-  chkStopTime->setPalette(maroon);
+  KeepTextReadable(chkStopTime, QColor(0x80, 0, 0)); // maroon where it reads
   chkStopTime->adjustSize();
   connect(chkStopTime, &QCheckBox::toggled, this, &TOptionPanel::chkStopTimeClick);
 

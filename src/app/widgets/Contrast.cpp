@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Contrast.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include <cmath>
 
 namespace {
@@ -50,4 +53,52 @@ QColor ShadeFor(const QColor &aColor, const QColor &aBackground, double aRatio) 
       return shade;
   }
   return lighten ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+namespace {
+
+// Applies the choice now and after every change of the desktop's palette or style.
+class TReadableText final : public QObject {
+public:
+  TReadableText(QWidget *aWidget, const QColor &aPreferred, bool aKeepHue)
+      : QObject(aWidget), fWidget(aWidget), fPreferred(aPreferred), fKeepHue(aKeepHue) {
+    aWidget->installEventFilter(this);
+    Apply();
+  }
+
+  bool eventFilter(QObject *aObject, QEvent *aEvent) override {
+    if (aObject == fWidget &&
+        (aEvent->type() == QEvent::ApplicationPaletteChange ||
+         aEvent->type() == QEvent::ParentChange || aEvent->type() == QEvent::StyleChange))
+      // After the parents have taken the new palette.
+      QMetaObject::invokeMethod(this, &TReadableText::Apply, Qt::QueuedConnection);
+    return false;
+  }
+
+  void Apply() {
+    const QWidget *parent = fWidget->parentWidget() ? fWidget->parentWidget() : fWidget;
+    const QPalette &around = parent->palette();
+    const QColor background = around.color(parent->backgroundRole());
+    const QColor text =
+        fKeepHue ? ShadeFor(fPreferred, background, kTextContrast)
+                 : ReadableOn(fPreferred, background, around.color(QPalette::WindowText));
+    QPalette pal = fWidget->palette();
+    if (pal.color(QPalette::Active, QPalette::WindowText) == text &&
+        pal.color(QPalette::Inactive, QPalette::WindowText) == text)
+      return;
+    pal.setColor(QPalette::Active, QPalette::WindowText, text);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, text);
+    fWidget->setPalette(pal);
+  }
+
+private:
+  QWidget *fWidget;
+  QColor fPreferred;
+  bool fKeepHue;
+};
+
+} // namespace
+
+void KeepTextReadable(QWidget *aWidget, const QColor &aPreferred, bool aKeepHue) {
+  new TReadableText(aWidget, aPreferred, aKeepHue);
 }

@@ -21,3 +21,11 @@ QColor ReadableOn(const QColor &aPreferred, const QColor &aBackground, const QCo
 // aColor made lighter or darker, in its own hue, until it reaches aRatio on aBackground
 // (for bars and lines, whose colour says which series they are).
 QColor ShadeFor(const QColor &aColor, const QColor &aBackground, double aRatio = kGraphicContrast);
+
+class QWidget;
+// Gives aWidget's text (WindowText, active and inactive) aPreferred where it reads on the
+// background of its parent, else the parent's own text colour, or, with aKeepHue (a
+// colour that names something, as the graph panel's red, green and blue rows), a lighter
+// or darker shade of aPreferred that reads; again whenever the desktop's palette
+// changes. Disabled text keeps the style's greyed colour.
+void KeepTextReadable(QWidget *aWidget, const QColor &aPreferred, bool aKeepHue = false);
