@@ -25,6 +25,11 @@ QVariant Ms(const QDateTime &aValue) {
   return aValue.isValid() ? QVariant(aValue.toMSecsSinceEpoch()) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
+// SQLite's own words where it said something ("file is not a database").
+QString ErrorText(const QSqlError &aError) {
+  return aError.databaseText().isEmpty() ? aError.text() : aError.databaseText();
+}
+
 QDateTime FromMs(const QVariant &aValue) {
   return aValue.isNull() ? DaysToDateTime(0) : QDateTime::fromMSecsSinceEpoch(aValue.toLongLong());
 }
@@ -69,7 +74,7 @@ bool TPendingJournal::Exec(const QString &aSql) {
   QSqlQuery query(Connection());
   if (query.exec(aSql))
     return true;
-  return Fail(query.lastError().text());
+  return Fail(ErrorText(query.lastError()));
 }
 
 namespace {
@@ -103,7 +108,7 @@ bool TPendingJournal::Connect() {
   // Held by another process: answer at once rather than wait.
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
   if (!db.open())
-    return Fail(db.lastError().text());
+    return Fail(ErrorText(db.lastError()));
   // Exclusive: the file is this process's from the first statement on (and no shared
   // memory file is made beside it).
   if (!Exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
@@ -154,14 +159,14 @@ bool TPendingJournal::HasSchema(bool &aHeld) {
   QSqlQuery query(Connection());
   if (!query.exec(QStringLiteral("PRAGMA table_info(pending)"))) {
     aHeld = IsBusy(query.lastError());
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   }
   QStringList columns;
   while (query.next())
     columns.append(query.value(1).toString().toLower());
   if (query.lastError().isValid()) {
     aHeld = IsBusy(query.lastError());
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   }
   for (const char *wanted : {"key", "running", "start_ms", "end_ms", "moves", "duration"})
     if (!columns.contains(QLatin1String(wanted)))
@@ -171,7 +176,7 @@ bool TPendingJournal::HasSchema(bool &aHeld) {
   if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next() ||
       query.value(0).toString() != QLatin1String("ok")) {
     aHeld = IsBusy(query.lastError());
-    return Fail(query.lastError().isValid() ? query.lastError().text()
+    return Fail(query.lastError().isValid() ? ErrorText(query.lastError())
                                             : QStringLiteral("it is damaged: %1").arg(query.value(0).toString()));
   }
   return true;
@@ -181,17 +186,17 @@ bool TPendingJournal::ReadOrMakeId() {
   QSqlQuery query(Connection());
   if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS journal_id (id TEXT NOT NULL)")) ||
       !query.exec(QStringLiteral("SELECT id FROM journal_id LIMIT 1")))
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   if (query.next()) {
     fId = query.value(0).toString();
     return true;
   }
   const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
   if (!query.prepare(QStringLiteral("INSERT INTO journal_id (id) VALUES (?)")))
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   query.bindValue(0, id);
   if (!query.exec())
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   fId = id;
   return true;
 }
@@ -277,7 +282,7 @@ qint64 TPendingJournal::InsertRow(const TSumElem &aRecord, bool aRunning) {
   QSqlQuery query(Connection());
   if (!query.prepare(QStringLiteral("INSERT INTO pending (running, start_ms, end_ms, moves, "
                                     "duration) VALUES (?, ?, ?, ?, ?)"))) {
-    Fail(query.lastError().text());
+    Fail(ErrorText(query.lastError()));
     return 0;
   }
   query.bindValue(0, aRunning ? 1 : 0);
@@ -286,7 +291,7 @@ qint64 TPendingJournal::InsertRow(const TSumElem &aRecord, bool aRunning) {
   query.bindValue(3, aRecord.MoveCount);
   query.bindValue(4, aRecord.Duration);
   if (!query.exec()) {
-    Fail(query.lastError().text());
+    Fail(ErrorText(query.lastError()));
     return 0;
   }
   return query.lastInsertId().toLongLong();
@@ -332,7 +337,7 @@ bool TPendingJournal::Remove(const QList<qint64> &aKeys) {
     ok = query.exec();
   }
   if (!ok) {
-    Fail(query.lastError().text());
+    Fail(ErrorText(query.lastError()));
     Exec(QStringLiteral("ROLLBACK"));
     return false;
   }
@@ -356,7 +361,7 @@ bool TPendingJournal::RemoveRanges(const QList<QPair<qint64, qint64>> &aRanges) 
     ok = query.exec();
   }
   if (!ok) {
-    Fail(query.lastError().text());
+    Fail(ErrorText(query.lastError()));
     Exec(QStringLiteral("ROLLBACK"));
     return false;
   }
@@ -387,14 +392,14 @@ bool TPendingJournal::SetCurrent(const TSumElem &aRecord) {
   QSqlQuery query(Connection());
   if (!query.prepare(QStringLiteral(
           "UPDATE pending SET start_ms = ?, end_ms = ?, moves = ?, duration = ? WHERE key = ?")))
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   query.bindValue(0, Ms(aRecord.Start_time));
   query.bindValue(1, Ms(aRecord.End_time));
   query.bindValue(2, aRecord.MoveCount);
   query.bindValue(3, aRecord.Duration);
   query.bindValue(4, fCurrentKey);
   if (!query.exec())
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   return true;
 }
 
@@ -408,7 +413,7 @@ qint64 TPendingJournal::CloseCurrent(const TSumElem &aRecord) {
   QSqlQuery query(Connection());
   if (!query.prepare(QStringLiteral("UPDATE pending SET running = 0, start_ms = ?, end_ms = ?, "
                                     "moves = ?, duration = ? WHERE key = ?"))) {
-    Fail(query.lastError().text());
+    Fail(ErrorText(query.lastError()));
     return 0;
   }
   query.bindValue(0, Ms(aRecord.Start_time));
@@ -417,7 +422,7 @@ qint64 TPendingJournal::CloseCurrent(const TSumElem &aRecord) {
   query.bindValue(3, aRecord.Duration);
   query.bindValue(4, fCurrentKey);
   if (!query.exec()) {
-    Fail(query.lastError().text());
+    Fail(ErrorText(query.lastError()));
     return 0;
   }
   return std::exchange(fCurrentKey, 0);
@@ -442,7 +447,7 @@ bool TPendingJournal::ReadAll(TSumArr &aRecords, QList<qint64> *aKeys) {
   query.setForwardOnly(true);
   if (!query.exec(QStringLiteral("SELECT key, start_ms, end_ms, moves, duration FROM pending "
                                  "ORDER BY running, key")))
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   TSumArr records;
   QList<qint64> keys;
   while (query.next()) {
@@ -455,7 +460,7 @@ bool TPendingJournal::ReadAll(TSumArr &aRecords, QList<qint64> *aKeys) {
     keys.append(query.value(0).toLongLong());
   }
   if (query.lastError().isValid())
-    return Fail(query.lastError().text());
+    return Fail(ErrorText(query.lastError()));
   aRecords = records;
   if (aKeys)
     *aKeys = keys;
