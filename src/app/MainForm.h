@@ -117,6 +117,7 @@ private:
   void FormResize();
   void FillCanvas(const QColor &aColor);
   void ShowFromTray();
+  void OpenWebAddressOrSay(const QString &aAddress);
   void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
   int AskTestingRowCount();
   void UpdatePauseRule();
@@ -124,7 +125,7 @@ private:
   void LoadSettings();
   bool SaveSettings();
   void LoadWindowSettings(const TStoredSettings &aSettings);
-  void KeepTitleBarReachable();
+  void KeepOnScreen();
   void ReportSettingsTrouble(); // once: an unreadable file, or values that were ignored
   int ClientHeight() const;
   void SetClientSize(int aWidth, int aHeight);

@@ -89,8 +89,9 @@ public:
   // Milliseconds until the next tick; -1 when no run is on.
   int NextTickInMs() const;
 
-  // When the next move comes, and a note for this run (SetRunNote), one line each; empty
-  // when no run is on. The Start button's hint and the tray's tooltip show it.
+  // When the next move comes, when the run stops by itself, and a note for this run
+  // (SetRunNote), one line each; empty when no run is on. The Start button's hint and
+  // the tray's tooltip show it.
   QString LiveStatusText() const;
   // A note shown with the live status until the run stops.
   void SetRunNote(const QString &aNote) { fRunNote = aNote; }
@@ -130,6 +131,7 @@ signals:
   void SecondPassed();
 
 private:
+  QString StopLine(const QDateTime &aNow) const;
   void ArmLiveTimer();
   void LiveTimerFired();
   void DrawNextInterval();

@@ -191,7 +191,7 @@ private slots:
   }
 
   // The duration counts every second on the live timer, and the Start button's hint
-  // says when the next move comes.
+  // says when the next move comes and when the run stops.
   void liveStatus() {
     auto w = MakeWindow({"/DEFAULT"});
     Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
@@ -203,7 +203,8 @@ private slots:
     const QString hint = Ctl<QPushButton>(*w, "btnSetMPos")->toolTip();
     // The timer runs on real time (under a second of 80 s gone); the clock says 07:00:03.
     static const QRegularExpression expected(
-        QStringLiteral("^Start, Stop - Ctrl\\+S\nNext move in (79|80) s \\(at 07:01:2\\d\\)$"));
+        QStringLiteral("^Start, Stop - Ctrl\\+S\nNext move in (79|80) s \\(at 07:01:2\\d\\)\n"
+                       "No stop time: the run goes on until it is stopped$"));
     QVERIFY2(expected.match(hint).hasMatch(), qPrintable(hint));
     w->Session().StopRun();
     QCOMPARE(Ctl<QPushButton>(*w, "btnSetMPos")->toolTip(), QStringLiteral("Start, Stop - Ctrl+S"));

@@ -10,6 +10,7 @@
 #include "Random.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QVector>
@@ -108,6 +109,10 @@ bool TRunMover::LaunchMove() {
   // Where moves cannot reach the desktop a run counts its time only: nothing is
   // launched, drawn or counted.
   if (fDrawHost->Waiting || !fPointer->Reaches())
+    return false;
+  // A question of the program's own is open (the close question, the colour dialog, an
+  // input box, the Summary): the pointer stays with the user who answers it.
+  if (QGuiApplication::modalWindow())
     return false;
   const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
   // Workers that ended without being waited for have freed themselves.
