@@ -8,6 +8,8 @@
 #include "WebAddresses.h"
 #include "GraphPanel.h"
 #include "OptionPanel.h"
+#include "DesktopWatch.h"
+#include "MoveStyle.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
 
@@ -103,6 +105,8 @@ void TMainFormTavlek::LoadSettings() {
   fMenus.mniPauseWhenActive->setChecked(s.Bool("PauseWhenActive"));
   fTray->LoadSettings(s);
   fPlan->LoadSettings(s);
+  fStyle->LoadSettings(s);
+  fWatch->LoadSettings(s);
 }
 
 // Geometry: the shift to the stored monitor, then the absolute values.
@@ -234,6 +238,8 @@ bool TMainFormTavlek::SaveSettings() {
   out.Put("PauseWhenActive", fMenus.mniPauseWhenActive->isChecked());
   fTray->SaveSettings(out);
   fPlan->SaveSettings(out);
+  fStyle->SaveSettings(out);
+  fWatch->SaveSettings(out);
   return store.Close() && out.Ok();
 }
 

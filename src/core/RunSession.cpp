@@ -39,6 +39,17 @@ public:
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();
   }
+  bool Nudge() override {
+    const bool done = fInner.Nudge();
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool TapKey(TQuietKey aKey) override {
+    const bool done = fInner.TapKey(aKey);
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool HasKeyboard() const override { return fInner.HasKeyboard(); }
   std::string Name() const override { return fInner.Name(); }
   bool Flush() override { return fInner.Flush(); }
   bool Reaches() const override { return fInner.Reaches(); }
@@ -170,6 +181,10 @@ void TRunSession::tmrSetPosTimer() {
   emit DurationChanged(DurationText());
   if (fOptions.TimeCountOnly())
     return;
+  if (!fPause.isEmpty()) {
+    fIntervalStartMs = fOwnInputClock.elapsed();
+    return;
+  }
   if (UserActiveDuringInterval())
     return; // the user is at work: the pointer stays theirs this time
   if (fMover.LaunchMove())
@@ -212,7 +227,9 @@ QString TRunSession::LiveStatusText() const {
                .arg(tick.toString(QStringLiteral("HH:mm:ss")), DaySuffix(tick, now),
                     stop.toString(QStringLiteral("HH:mm")));
   else {
-    if (fOptions.TimeCountOnly())
+    if (!fPause.isEmpty())
+      text = fPause;
+    else if (fOptions.TimeCountOnly())
       text = QStringLiteral("Time Count Only: no moves");
     else
       text = QStringLiteral("Next move in %1 s (at %2)")
@@ -233,6 +250,15 @@ QString TRunSession::DaySuffix(const QDateTime &aMoment, const QDateTime &aNow) 
   if (aMoment.date() == aNow.date().addDays(1))
     return QStringLiteral(" tomorrow, ") + date;
   return QStringLiteral(" on ") + date;
+}
+
+void TRunSession::SetPause(const QString &aReason) {
+  if (aReason == fPause)
+    return;
+  fPause = aReason;
+  if (!fPause.isEmpty() && fMover.MoveUnderWay())
+    fMover.StopMove(true);
+  emit PauseChanged();
 }
 
 // When the run stops by itself, with the date when that is not today.
