@@ -77,6 +77,10 @@ private slots:
     QVERIFY2(text.contains(QStringLiteral("\nExec=\"") + fDir->path() +
                            QStringLiteral("/my apps/fenwo\\\\\"paint\" --minimized\n")),
              qPrintable(text));
+    // Desktops start it after their panel, so --minimized finds the tray.
+    for (const char *line : {"\nX-GNOME-Autostart-Delay=5\n", "\nX-KDE-autostart-after=panel\n",
+                             "\nX-LXQt-Need-Tray=true\n"})
+      QVERIFY2(text.contains(QLatin1String(line)), line);
     QVERIFY(RemoveAutostartEntry(&error));
     QVERIFY(!QFile::exists(path));
     QVERIFY(RemoveAutostartEntry(&error)); // none left is fine

@@ -88,6 +88,7 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
     if (fTrayIcon)
       fTrayIcon->setToolTip(TrayToolTip());
   });
+  connect(&fSession, &TRunSession::PauseChanged, this, &TTrayIcon::RunStateChanged);
   connect(&fSession, &TRunSession::RunStarted, this, &TTrayIcon::RunStateChanged);
   connect(&fSession, &TRunSession::RunStopped, this, &TTrayIcon::RunStateChanged);
 
