@@ -435,6 +435,20 @@ private slots:
     QCOMPARE(record.DBId, 0);
   }
 
+  // The last tick before a stop after midnight says the day too.
+  void lastTickBeforeAStopTomorrowSaysTheDay() {
+    SetStopTime(23, 0);
+    fClock->Set(At(5, 23, 59, 30));
+    fPrompt->MessageAnswers.enqueue(QMessageBox::No);
+    fPrompt->InputAnswers.enqueue(QStringLiteral("00:01"));
+    Window().Session().ToggleRun();
+    QCOMPARE(Window().Session().StopMoment(), At(6, 0, 0));
+    const QString line = Ctl<QPushButton>(Window(), "btnSetMPos")->toolTip().section('\n', 1);
+    QVERIFY2(line.startsWith(QStringLiteral("The run stops at 00:00:")) &&
+                 line.endsWith(QStringLiteral(" tomorrow, Wed 6 Mar 2024 (stop time 00:00)")),
+             qPrintable(line));
+  }
+
   // While one of the program's own dialogs waits for an answer, a tick launches no move
   // (the pointer stays with whoever answers) and the run's time goes on; once it is
   // answered, the next tick moves again.
