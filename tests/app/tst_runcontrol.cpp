@@ -582,6 +582,37 @@ private slots:
     QVERIFY(Window().Session().RunActive());
   }
 
+  // A move launched just before one of the program's own dialogs opened clicks nothing at
+  // its end: the dialog may stand over the canvas, and the click would answer it.
+  void noClickWhileADialogIsOpen() {
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(Window(), "cbMouseClick")->setCurrentIndex(1); // "Left Click"
+    Window().Session().ToggleRun();
+    auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
+    SeedForLongMove(100);
+    Window().Session().tmrSetPosTimer();
+    QVERIFY(Window().Mover().ThreadRunning());
+    bool endedWhileOpen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, fWindow, [&] {
+      auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!modal || Window().Mover().ThreadRunning())
+        return;
+      endedWhileOpen = true;
+      poll.stop();
+      modal->reject();
+    });
+    poll.start();
+    QtPrompt prompt; // the move walks and ends while the real box waits
+    prompt.MessageBox(fWindow, QStringLiteral("About..."), QStringLiteral("Version"),
+                      TMsgIcon::Information, QMessageBox::Ok);
+    QVERIFY(endedWhileOpen);
+    QVERIFY(!pointer.Positions().isEmpty()); // the move was made...
+    QCOMPARE(pointer.ButtonFlags(), QVector<std::uint32_t>{}); // ...and nothing clicked
+  }
+
   // A tick that finds the move still under way stops it and takes back the point reached
   // and the wave state; it launches nothing, counts nothing and leaves the duration. A
   // stop while a move is under way counts that move in the record.
