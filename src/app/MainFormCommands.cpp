@@ -162,14 +162,16 @@ void TMainFormTavlek::MniDonateClick() { OpenWebAddressOrSay(fDonateAddress); }
 
 // Without a browser or an opener for it nothing would happen at all: that is said.
 void TMainFormTavlek::OpenWebAddressOrSay(const QString &aAddress) {
-  if (OpenWebAddress(aAddress))
-    return;
-  fPrompt->MessageBox(this, QStringLiteral("Error"),
-                      QStringLiteral("The address could not be opened:\r\n") + aAddress +
-                          QStringLiteral("\r\n\r\nNo web browser was found to open it (on "
-                                         "Linux, xdg-open hands addresses to the browser). "
-                                         "Open it in a browser by hand."),
-                      TMsgIcon::Error, QMessageBox::Ok);
+  const auto say = [this, aAddress](const QString &aWhy) {
+    fPrompt->MessageBox(this, QStringLiteral("Error"),
+                        QStringLiteral("The address could not be opened:\r\n") + aAddress +
+                            QStringLiteral("\r\n\r\n") + aWhy +
+                            QStringLiteral(" Open it in a web browser by hand."),
+                        TMsgIcon::Error, QMessageBox::Ok);
+  };
+  if (!OpenWebAddress(aAddress, say, this))
+    say(QStringLiteral("No web browser was found to open it (on Linux, xdg-open hands "
+                       "addresses to the browser)."));
 }
 
 void TMainFormTavlek::mmiSaveImageClick() {
