@@ -148,6 +148,9 @@ private:
   // MainFormRunPlan.cpp: "Keep Screen Awake" and the live status.
   void ConnectRunPlan();
   void HoldIdleInhibitor();
+  // What holds the desktop awake during this run, as the desktop answered; empty when
+  // nothing is asked for.
+  QString KeepAwakeStatus() const;
   // Holds or releases the idle inhibitor as the run, "Keep Screen Awake", the moves'
   // reach and the battery say.
   void FollowIdleInhibitor();
