@@ -79,6 +79,11 @@ public:
     (void)aY;
     return false;
   }
+  // A run starts, or has stopped: a back end that holds a session with the desktop for
+  // its moves (one the desktop may show to the user) opens it for the run and closes it
+  // after.
+  virtual void BeginRun() {}
+  virtual void EndRun() {}
   // A back end that can be refused or lost later (a portal the user declines, a
   // compositor session that closes) tells it here, in plain words, on the main thread.
   virtual void SetTroubleHandler(std::function<void(const std::string &)> aHandler) {

@@ -36,6 +36,8 @@ public:
   }
   void Push() override { fInner.Push(); }
   void SetStepOrigin(int aX, int aY) override { fInner.SetStepOrigin(aX, aY); }
+  void BeginRun() override { fInner.BeginRun(); }
+  void EndRun() override { fInner.EndRun(); }
   bool PlaceInLayout(int aX, int aY) override {
     const bool placed = fInner.PlaceInLayout(aX, aY);
     if (placed)
@@ -128,6 +130,7 @@ void TRunSession::StartRun() {
   fSumCurrent.Duration = 0;
   fIntervalStartMs = fOwnInputClock.elapsed();
   fLastRunSeconds = 0;
+  fOwnInputPointer->BeginRun();
   ArmLiveTimer();
   emit DurationChanged(QStringLiteral("00:00:00"));
   emit RunStarted();
@@ -143,6 +146,7 @@ void TRunSession::StopRun() {
   record.Duration = WholeSecondsBetween(record.Start_time, record.End_time);
   record.DBId = 0;
   fSumArr.append(record);
+  fOwnInputPointer->EndRun();
   fLastRunSeconds = record.Duration;
   fRunNote.clear();
   fPlannedEnd = QDateTime();

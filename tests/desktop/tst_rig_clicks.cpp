@@ -30,6 +30,8 @@ public:
   void Push() override { fInner->Push(); }
   void SetStepOrigin(int aX, int aY) override { fInner->SetStepOrigin(aX, aY); }
   bool Nudge() override { return fInner->Nudge(); }
+  void BeginRun() override { fInner->BeginRun(); }
+  void EndRun() override { fInner->EndRun(); }
   bool PlaceInLayout(int aX, int aY) override {
     ++Placements;
     return fInner->PlaceInLayout(aX, aY);

@@ -61,6 +61,8 @@ public:
   void Push() override { fInner->Push(); }
   void SetStepOrigin(int aX, int aY) override { fInner->SetStepOrigin(aX, aY); }
   bool Nudge() override { return fInner->Nudge(); }
+  void BeginRun() override { fInner->BeginRun(); }
+  void EndRun() override { fInner->EndRun(); }
   bool PlaceInLayout(int aX, int aY) override { return fInner->PlaceInLayout(aX, aY); }
   void mouse_event(std::uint32_t aFlags) override {
     if (aFlags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN))
@@ -205,10 +207,18 @@ void TstRigWalk::JumpBy(int aDx, int aDy) {
 }
 
 bool TstRigWalk::ParkOutside() {
+  // From the window first: mutter's Xwayland tells an X11 window that the pointer left
+  // only once a device of the session has moved it over that window.
+  if (!PutOnCanvas())
+    return false;
   for (bool bottomRight : {false, true}) {
     fOtherSays.clear();
     JumpToCorner(bottomRight);
-    QTest::qWait(500); // as late as an X11 window hears of it
+    // An X11 window (through Xwayland) hears of it a good while later.
+    QDeadlineTimer heard(2000);
+    while (fWindow->underMouse() && !heard.hasExpired())
+      QTest::qWait(50);
+    QTest::qWait(300);
     ReadOther();
     if (!fWindow->underMouse() && !OtherSaw("enter"))
       return true;
@@ -247,6 +257,7 @@ void TstRigWalk::runBesideAnotherWindow() {
   QFETCH(bool, parkedOutside);
   TMainFormTavlek &w = *fWindow;
   TImage *canvas = w.Image();
+  fPointer->BeginRun(); // the test's own moves need the desktop session (GNOME's) too
   if (parkedOutside)
     QVERIFY2(ParkOutside(), "no corner of the screen is free of windows");
   else
