@@ -37,21 +37,26 @@ void CreateMainMenus(QMainWindow &aWindow, TMainMenus &aMenus) {
       action(m.mniMenu, "mniExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E));
 
   m.mniOpcje = menu("mniOpcje", QStringLiteral("&Options"));
-  m.mniSummary = action(m.mniOpcje, "mniSummary", QStringLiteral("Summary"),
+  m.mniSummary = action(m.mniOpcje, "mniSummary", QStringLiteral("&Summary"),
                         QKeySequence(Qt::CTRL | Qt::Key_D));
-  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("Statistics"),
+  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("St&atistics"),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-  m.mniHideControls = action(m.mniOpcje, "mniHideControls", QStringLiteral("Hide Controls"),
+  // Groups: the records, what the window shows, the settings, how runs go; each group's
+  // items have a letter of their own (taken: S a H D m o P T R K c L).
+  separator(m.mniOpcje, "mniN2");
+  m.mniHideControls = action(m.mniOpcje, "mniHideControls", QStringLiteral("&Hide Controls"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   m.mniHideControls->setCheckable(true);
-  m.mniDemoGraph = action(m.mniOpcje, "mniDemoGraph", QStringLiteral("DemoGraph"),
+  m.mniDemoGraph = action(m.mniOpcje, "mniDemoGraph", QStringLiteral("&DemoGraph"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
   m.mniDemoGraph->setCheckable(true);
-  m.mmiSaveImage = action(m.mniOpcje, "mmiSaveImage", QStringLiteral("Save Canvas Image"));
+  m.mmiSaveImage = action(m.mniOpcje, "mmiSaveImage", QStringLiteral("Save Canvas I&mage"));
+  separator(m.mniOpcje, "mniN3");
   m.mniSaveSettOnClose =
-      action(m.mniOpcje, "mniSaveSettOnClose", QStringLiteral("Save Settings on Close"));
+      action(m.mniOpcje, "mniSaveSettOnClose", QStringLiteral("Save Settings &on Close"));
   m.mniSaveSettOnClose->setCheckable(true);
-  m.mniPauseWhenActive = m.mniOpcje->addAction(QStringLiteral("Pause While I'm Active"));
+  separator(m.mniOpcje, "mniN4");
+  m.mniPauseWhenActive = m.mniOpcje->addAction(QStringLiteral("&Pause While I'm Active"));
   m.mniPauseWhenActive->setObjectName(QStringLiteral("mniPauseWhenActive"));
   m.mniPauseWhenActive->setCheckable(true);
 
