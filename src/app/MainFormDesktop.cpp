@@ -6,6 +6,7 @@
 #include "HandOffRecord.h"
 #include "LauncherActions.h"
 #include "PointerBackEnd.h"
+#include "DesktopWatch.h"
 #include "RunPlan.h"
 #include "RunSession.h"
 #include "IdleInhibitor.h"
@@ -101,11 +102,13 @@ QString IdleHoldText(const TIdleInhibitor &aInhibitor) {
 
 void TMainFormTavlek::DesktopRunStarted() {
   if (fPointer->Reaches()) {
-    if (fPlan->KeepAwake())
+    if (fPlan->KeepAwake() && !fWatch->BatteryHold())
       HoldIdleInhibitor();
     return;
   }
   HoldIdleInhibitor();
+  if (fWatch->BatteryHold())
+    fIdleInhibitor->Release(); // asked for, so the message can name it; held from AC on
   if (fUnreachableTold)
     return;
   fUnreachableTold = true;
