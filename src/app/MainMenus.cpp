@@ -39,10 +39,11 @@ void CreateMainMenus(QMainWindow &aWindow, TMainMenus &aMenus) {
   m.mniOpcje = menu("mniOpcje", QStringLiteral("&Options"));
   m.mniSummary = action(m.mniOpcje, "mniSummary", QStringLiteral("&Summary"),
                         QKeySequence(Qt::CTRL | Qt::Key_D));
-  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("St&atistics"),
+  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("S&tatistics"),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-  // Groups: the records, what the window shows, the settings, how runs go; each group's
-  // items have a letter of their own (taken: S a H D m o P T R K c L).
+  // Groups: the records, what the window shows, the settings, how runs go, how a move
+  // goes, the desktop's state; each item has a letter of its own (taken: S T H D M O P I
+  // R K C L V A E Y W N). Parts that add items add a separator before their group.
   separator(m.mniOpcje, "mniN2");
   m.mniHideControls = action(m.mniOpcje, "mniHideControls", QStringLiteral("&Hide Controls"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));

@@ -44,7 +44,7 @@ private:
 
 TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu)
     : QObject(&aWindow), fSession(aSession), fWindow(aWindow) {
-  mniTrayIcon = aOptionsMenu.addAction(QStringLiteral("&Tray Icon"));
+  mniTrayIcon = aOptionsMenu.addAction(QStringLiteral("Tray &Icon"));
   mniTrayIcon->setObjectName(QStringLiteral("mniTrayIcon"));
   mniTrayIcon->setCheckable(true);
   mniTrayIcon->setChecked(true);
