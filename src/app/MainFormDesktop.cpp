@@ -53,8 +53,16 @@ int TMainFormTavlek::HandOffReceived(quint64 aKind, const QByteArray &aPayload) 
 void TMainFormTavlek::PublishLauncherActions() {
   QString path;
   QString error;
-  if (!PublishLauncherEntry(&path, &error))
+  const bool published = PublishLauncherEntry(&path, &error);
+  if (!published)
     qCWarning(lcMonitorHandOff) << "launcher actions not written:" << path << error;
+  if (fMainDiagnostic) {
+    // Where the system offers no place for them (Wine has no jump list), the program goes
+    // on without: /DIAG says which.
+    std::fprintf(stdout, "Launcher actions: %s\n",
+                 qPrintable(published ? path : QStringLiteral("none (%1)").arg(error)));
+    std::fflush(stdout);
+  }
 }
 
 namespace {

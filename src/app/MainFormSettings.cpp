@@ -144,10 +144,11 @@ void TMainFormTavlek::LoadWindowSettings(const TStoredSettings &aSettings) {
 // on the primary monitor.
 void TMainFormTavlek::KeepOnScreen() {
   // The window manager's frame is not known before the window is first shown: the title
-  // bar's height is the style's guess, and the sides are taken as thin.
+  // bar's height is the style's guess, and each side border a quarter of it.
   const int titleHeight = qMax(style()->pixelMetric(QStyle::PM_TitleBarHeight), 8);
-  const auto frameNow = [this, titleHeight] {
-    return QRect(pos(), QSize(width(), height() + titleHeight));
+  const int sides = titleHeight / 2;
+  const auto frameNow = [this, titleHeight, sides] {
+    return QRect(pos(), QSize(width() + sides, height() + titleHeight));
   };
   const QScreen *best = nullptr;
   qint64 bestArea = 0;
@@ -168,14 +169,20 @@ void TMainFormTavlek::KeepOnScreen() {
       return;
   }
   const QRect room = best->availableGeometry();
-  const int w = qMin(width(), room.width());
-  const int h = qMin(height(), room.height() - titleHeight);
-  if (w != width() || h != height())
+  const int w = qMin(width(), room.width() - sides);
+  const int h = qMin(height(), room.height() - 2 * titleHeight);
+  // A window cut down to the monitor's size shows whole: its stored corner meant nothing
+  // on this monitor.
+  const bool cut = w != width() || h != height();
+  if (cut)
     resize(w, h); // never below the window's minimum size
   const QRect frame = frameNow();
   const int left = qBound(room.left(), frame.left(), room.left() + room.width() - frame.width());
+  // Room for a title bar and borders up to twice the guess, so that the window (or half
+  // of it) still shows under a thicker frame.
+  const int shown = cut ? height() : height() / 2;
   const int top =
-      qBound(room.top(), frame.top(), room.top() + room.height() - titleHeight - height() / 2);
+      qBound(room.top(), frame.top(), room.top() + room.height() - 2 * titleHeight - shown);
   move(left, top);
 }
 

@@ -220,11 +220,12 @@ QString TRunSession::LiveStatusText() const {
   const QDateTime tick = now.addMSecs(qMax(NextTickInMs(), 0));
   const QDateTime stop = StopMoment();
   if (fPlannedEnd.isValid() && fPlannedEnd <= tick)
-    text = QStringLiteral("The run stops at %1 (end of the working hours)")
-               .arg(fPlannedEnd.toString(QStringLiteral("HH:mm:ss")));
+    text = QStringLiteral("The run stops at %1%2 (end of the working hours)")
+               .arg(fPlannedEnd.toString(QStringLiteral("HH:mm:ss")), DaySuffix(fPlannedEnd, now));
   else if (stop.isValid() && stop <= tick)
-    text = QStringLiteral("The run stops at %1 (stop time %2)")
-               .arg(tick.toString(QStringLiteral("HH:mm:ss")), stop.toString(QStringLiteral("HH:mm")));
+    text = QStringLiteral("The run stops at %1%2 (stop time %3)")
+               .arg(tick.toString(QStringLiteral("HH:mm:ss")), DaySuffix(tick, now),
+                    stop.toString(QStringLiteral("HH:mm")));
   else {
     if (!fPause.isEmpty())
       text = fPause;
@@ -239,6 +240,16 @@ QString TRunSession::LiveStatusText() const {
   if (!fRunNote.isEmpty())
     text += QLatin1Char('\n') + fRunNote;
   return text;
+}
+
+// Nothing for a moment of today; else its date, and that it is tomorrow.
+QString TRunSession::DaySuffix(const QDateTime &aMoment, const QDateTime &aNow) {
+  if (aMoment.date() == aNow.date())
+    return {};
+  const QString date = QLocale::c().toString(aMoment.date(), QStringLiteral("ddd d MMM yyyy"));
+  if (aMoment.date() == aNow.date().addDays(1))
+    return QStringLiteral(" tomorrow, ") + date;
+  return QStringLiteral(" on ") + date;
 }
 
 void TRunSession::SetPause(const QString &aReason) {
@@ -257,12 +268,8 @@ QString TRunSession::StopLine(const QDateTime &aNow) const {
   const QDateTime end = byPlan ? fPlannedEnd : stop;
   if (!end.isValid())
     return QStringLiteral("No stop time: the run goes on until it is stopped");
-  QString text = QStringLiteral("Stops at ") + end.toString(QStringLiteral("HH:mm"));
-  const QString date = QLocale::c().toString(end.date(), QStringLiteral("ddd d MMM yyyy"));
-  if (end.date() == aNow.date().addDays(1))
-    text += QStringLiteral(" tomorrow, ") + date;
-  else if (end.date() != aNow.date())
-    text += QStringLiteral(" on ") + date;
+  QString text = QStringLiteral("Stops at ") + end.toString(QStringLiteral("HH:mm")) +
+                 DaySuffix(end, aNow);
   if (byPlan)
     text += QStringLiteral(" (end of the working hours)");
   return text;

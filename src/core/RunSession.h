@@ -138,6 +138,7 @@ signals:
 
 private:
   QString StopLine(const QDateTime &aNow) const;
+  static QString DaySuffix(const QDateTime &aMoment, const QDateTime &aNow);
   void ArmLiveTimer();
   void LiveTimerFired();
   void DrawNextInterval();

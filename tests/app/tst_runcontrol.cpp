@@ -435,6 +435,20 @@ private slots:
     QCOMPARE(record.DBId, 0);
   }
 
+  // The last tick before a stop after midnight says the day too.
+  void lastTickBeforeAStopTomorrowSaysTheDay() {
+    SetStopTime(23, 0);
+    fClock->Set(At(5, 23, 59, 30));
+    fPrompt->MessageAnswers.enqueue(QMessageBox::No);
+    fPrompt->InputAnswers.enqueue(QStringLiteral("00:01"));
+    Window().Session().ToggleRun();
+    QCOMPARE(Window().Session().StopMoment(), At(6, 0, 0));
+    const QString line = Ctl<QPushButton>(Window(), "btnSetMPos")->toolTip().section('\n', 1);
+    QVERIFY2(line.startsWith(QStringLiteral("The run stops at 00:00:")) &&
+                 line.endsWith(QStringLiteral(" tomorrow, Wed 6 Mar 2024 (stop time 00:00)")),
+             qPrintable(line));
+  }
+
   // While one of the program's own dialogs waits for an answer, a tick launches no move
   // (the pointer stays with whoever answers) and the run's time goes on; once it is
   // answered, the next tick moves again.
@@ -566,6 +580,37 @@ private slots:
     QCOMPARE(pointer.ButtonFlags(), expected);
     QCOMPARE(Window().Session().SumCurrent().MoveCount, 1);
     QVERIFY(Window().Session().RunActive());
+  }
+
+  // A move launched just before one of the program's own dialogs opened clicks nothing at
+  // its end: the dialog may stand over the canvas, and the click would answer it.
+  void noClickWhileADialogIsOpen() {
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(Window(), "cbMouseClick")->setCurrentIndex(1); // "Left Click"
+    Window().Session().ToggleRun();
+    auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
+    SeedForLongMove(100);
+    Window().Session().tmrSetPosTimer();
+    QVERIFY(Window().Mover().ThreadRunning());
+    bool endedWhileOpen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, fWindow, [&] {
+      auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!modal || Window().Mover().ThreadRunning())
+        return;
+      endedWhileOpen = true;
+      poll.stop();
+      modal->reject();
+    });
+    poll.start();
+    QtPrompt prompt; // the move walks and ends while the real box waits
+    prompt.MessageBox(fWindow, QStringLiteral("About..."), QStringLiteral("Version"),
+                      TMsgIcon::Information, QMessageBox::Ok);
+    QVERIFY(endedWhileOpen);
+    QVERIFY(!pointer.Positions().isEmpty()); // the move was made...
+    QCOMPARE(pointer.ButtonFlags(), QVector<std::uint32_t>{}); // ...and nothing clicked
   }
 
   // A tick that finds the move still under way stops it and takes back the point reached

@@ -311,8 +311,9 @@ private slots:
              qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
     const QSize picture = w->Image()->Picture().size();
     QVERIFY(picture.width() <= room.width() && picture.height() <= room.height());
-    // Still as large as the desktop allows.
-    QCOMPARE(w->width(), room.width());
+    // Still as large as the desktop allows, with room for the window's frame.
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(w->width() >= room.width() - title, qPrintable(QString::number(w->width())));
   }
 
   // A stored place and size that would leave the title bar or more than half of the
@@ -324,6 +325,7 @@ private slots:
     QTest::newRow("near the bottom right corner")
         << QRect(room.right() - 80, room.bottom() - 74, 745, 252);
     QTest::newRow("a huge size at the corner") << QRect(200, 150, 5000, 4000);
+    QTest::newRow("a huge height") << QRect(200, 150, 700, 4000);
     QTest::newRow("above the top") << QRect(300, -500, 745, 252);
     QTest::newRow("half below is still fine") << QRect(300, room.bottom() - 200, 745, 252);
   }
@@ -349,8 +351,13 @@ private slots:
     if (QTest::currentDataTag() == QByteArray("half below is still fine"))
       QCOMPARE(w->pos(), stored.topLeft());
     // A huge size takes the monitor's and its top-left comes onto it.
+    // A huge size is cut to the monitor's, and the window then shows whole.
     if (stored.width() > room.width())
-      QCOMPARE(window.size(), QSize(room.width(), room.height()));
+      QVERIFY2(window.width() >= room.width() - title, qPrintable(seen));
+    if (stored.height() > room.height()) {
+      QVERIFY2(window.height() >= room.height() - 2 * title, qPrintable(seen));
+      QVERIFY2(room.contains(window), qPrintable(seen));
+    }
   }
 
   void monitorIndexShiftsBeforeTheAbsolutePlace() {

@@ -40,6 +40,10 @@ public:
   bool PointerOnBareCanvas(const TPoint &aScreenPoint) override {
     if (fMover.fClicksHeld)
       return false; // the screen was locked meanwhile: nothing is clicked
+    // A question of the program's own opened meanwhile and may stand over the canvas:
+    // the click would answer it.
+    if (QGuiApplication::modalWindow())
+      return false;
     TImage &canvas = fMover.fImage;
     if (!Pointer().KnowsPosition()) {
       // Where the pointer stands shows only in this program's own pointer events: it is
