@@ -116,6 +116,7 @@ private:
 
   TSumArr fSumArr;
   TSumArr fSumArrSQL;
+  bool fLoading = false; // a load from the log is under way
   TSumTableModel *fModel = nullptr;
   std::function<TSumArr()> fOtherUnsaved;
   IPrompt &fPrompt;
