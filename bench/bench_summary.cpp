@@ -247,7 +247,13 @@ void BenchLoads(TAnswerYes &aPrompt) {
               "interleaved runs)\n",
               runs);
   QList<int> all = sizes;
-  all.prepend(1); // Ctrl+D's reference: a log of one run
+  // Ctrl+D's references: a log of one run, and one of the last week's runs alone (those
+  // of a log made as above that start on or after the day a week before today).
+  const qint64 weekSeconds =
+      QDateTime(QDate::currentDate().addDays(-7), QTime(0, 0)).secsTo(QDateTime::currentDateTime());
+  const int weekAlone = static_cast<int>((weekSeconds - 280) / 300);
+  all.prepend(weekAlone);
+  all.prepend(1);
   for (const int size : all) {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
@@ -324,9 +330,10 @@ void BenchLoads(TAnswerYes &aPrompt) {
       summary.Values.push_back(summaryMs);
       week.Values.push_back(weekMs);
     }
-    std::printf("  log of %d rows: %.1f MB, %.1f MB after its first opening added the index "
+    std::printf("  log of %d rows%s: %.1f MB, %.1f MB after its first opening added the index "
                 "(%.0f ms); %lld rows loaded, %lld in the last week; load average %s\n",
-                size, bytesBefore / 1048576.0, bytesAfter / 1048576.0, openMs.Wall,
+                size, size == weekAlone ? " (the last week alone)" : "", bytesBefore / 1e6,
+                bytesAfter / 1e6, openMs.Wall,
                 static_cast<long long>(rows), static_cast<long long>(weekRows),
                 qPrintable(LoadAverage()));
     PrintSeries("sqlite3 shell reading the rows", shell);
