@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Statistics window over a year of 100,000 runs in the log (a real SQLite file in a
 // temporary folder; run with QT_QPA_PLATFORM=offscreen, or under an X server): the time
-// from the command to the chart painted, split into loading the module, reading the
-// log, summing the days, and making and painting the window; then the time to switch
-// to "Last 30 days" and back.
+// from the command to the chart painted, split into reading the log, summing the days,
+// and making and painting the window; then the time to switch to "Last 30 days" and
+// back.
 
 #include "Clock.h"
 #include "DBMod.h"
@@ -68,14 +68,6 @@ int main(int argc, char **argv) {
   QElapsedTimer step;
   all.start();
   step.start();
-  QString error;
-  const TMakeStatsWindow make = LoadStatsModule(error);
-  if (!make) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
-  const double loadMs = Ms(step);
-
   // The parts of the window's question, timed one by one (the year of runs).
   TDayStats wholeDays;
   QVector<TWallRun> read;
@@ -98,7 +90,7 @@ int main(int argc, char **argv) {
   args.SummaryTo = today;
   step.restart();
   all.restart();
-  std::unique_ptr<QDialog> window(make(args, nullptr));
+  std::unique_ptr<QDialog> window(MakeStatsWindow(args, nullptr));
   window->show();
   window->repaint();
   for (QWidget *w : window->findChildren<QWidget *>())
@@ -130,12 +122,10 @@ int main(int argc, char **argv) {
               "across midnight read one by one; days drawn: %lld\n",
               kRecords, static_cast<long long>(wholeDays.size()),
               static_cast<long long>(read.size()), static_cast<long long>(days.size()));
-  std::printf("  %-46s %8.1f ms\n", "load the module (first time only)", loadMs);
   std::printf("  %-46s %8.1f ms\n", "read the year from the log", readMs);
   std::printf("  %-46s %8.1f ms\n", "sum them per day", sumMs);
   std::printf("  %-46s %8.1f ms\n", "window made, read, summed, chart painted", windowMs);
-  std::printf("  %-46s %8.1f ms\n", "command to chart shown (module loaded)", shownMs);
-  std::printf("  %-46s %8.1f ms\n", "command to chart shown, first time", shownMs + loadMs);
+  std::printf("  %-46s %8.1f ms\n", "command to chart shown", shownMs);
   std::printf("  %-46s %8.1f ms\n", "switch to the last 30 days", thirtyMs);
   std::printf("  %-46s %8.1f ms\n", "switch back to the year", backMs);
   std::printf("  %-46s %8.1f ms\n", "the year as 100,000 unsaved records, summed", unsavedMs);

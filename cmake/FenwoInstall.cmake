@@ -3,13 +3,6 @@
 # package that `cpack -G DEB` makes of the same tree (prefix /usr).
 include(GNUInstallDirs)
 install(TARGETS fenwopaint RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The Statistics window's module (Qt Charts), opened only when that window is first asked
-# for; the program looks for it in ../lib/fenwopaint/modules beside its own folder. That
-# folder is one level below lib/fenwopaint because CPack's DEB generator gives a package
-# ldconfig calls in postinst and postrm for any shared object in /usr/lib or a folder
-# right under it; ldconfig never looks at this private folder, and the package needs no
-# maintainer scripts.
-install(TARGETS fenwostats LIBRARY DESTINATION lib/fenwopaint/modules)
 add_subdirectory(data)
 
 set(CPACK_PACKAGE_NAME fenwopaint)

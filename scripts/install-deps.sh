@@ -9,13 +9,14 @@
 #                                   (scripts/package.sh)
 #   install-deps.sh test            all of these, and what the tests need besides
 #                                   (scripts/test.sh; the default)
+#   install-deps.sh windows         the cross build for Windows, its installer, and Wine to
+#                                   run it (scripts/build-windows.sh)
 set -euo pipefail
 
 # Building and running.
 run_packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
-  qt6-charts-dev libqt6opengl6-dev
   libx11-dev libxtst-dev libxss-dev
   fonts-liberation2 fonts-dejavu-core
   libwayland-dev plasma-wayland-protocols wayland-protocols qt6-base-private-dev qt6-wayland
@@ -34,11 +35,21 @@ package_packages=(
 # The tests' extras: X tools, buses, headless compositors, the validators of the installed
 # files, and the Debian package tools.
 test_packages=(
-  xdotool xclip trayer dbus dbus-daemon libglib2.0-bin
+  xdotool xclip trayer dbus dbus-daemon libglib2.0-bin xprintidle xinput xscreensaver
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   mutter xwayland sway swayidle kwin-wayland
   appstream mandoc man-db librsvg2-bin
+  qt6ct
+)
+
+# The Windows build: MinGW-w64, the host's Qt tools (moc, rcc, uic of the kit's version),
+# the installer and zip makers, the icon's rendering, and Wine to run what is built.
+# What scripts/make-qt-mingw.sh needs to build the Qt kit itself it installs itself.
+windows_packages=(
+  cmake make pkg-config g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  qt6-base-dev qt6-base-dev-tools
+  nsis zip unzip librsvg2-bin xz-utils wine wine64
 )
 
 packages=()
@@ -52,8 +63,9 @@ case "${1:-test}" in
     packages=("${run_packages[@]}" "${virtual_packages[@]}" "${package_packages[@]}"
       "${test_packages[@]}")
     ;;
+  windows) packages=("${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 run [virtual] | package | test" >&2
+    echo "usage: $0 run [virtual] | package | test | windows" >&2
     exit 2
     ;;
 esac

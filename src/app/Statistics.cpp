@@ -4,10 +4,8 @@
 #include "DBMod.h"
 #include "SumForm.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
-#include <QLibrary>
 
 #include <memory>
 
@@ -31,41 +29,8 @@ TDayStats TLogStatsSource::Days(const QDate &aFrom, const QDate &aTo, QString &a
   return AggregateWallRuns(runs, aFrom, aTo, wholeDays);
 }
 
-TMakeStatsWindow LoadStatsModule(QString &aError) {
-  static TMakeStatsWindow make = nullptr;
-  if (make)
-    return make;
-  // Where an installed program keeps it, beside the program, else where the build made it.
-  const QString bin = QCoreApplication::applicationDirPath();
-  QStringList places{bin + QStringLiteral("/../lib/fenwopaint/modules/libfenwostats.so"),
-                     bin + QStringLiteral("/libfenwostats.so")};
-#ifdef FENWO_STATS_MODULE
-  places.append(QStringLiteral(FENWO_STATS_MODULE));
-#endif
-  for (const QString &path : std::as_const(places)) {
-    if (!QFileInfo::exists(path))
-      continue;
-    QLibrary library(path);
-    make = reinterpret_cast<TMakeStatsWindow>(library.resolve(kMakeStatsWindowSymbol));
-    if (make)
-      return make; // the library stays loaded for the rest of the program's life
-    aError = library.errorString();
-    return nullptr;
-  }
-  aError = QStringLiteral("libfenwostats.so was not found in ") + bin + QStringLiteral("/../lib/fenwopaint/modules");
-  return nullptr;
-}
-
 void ShowStatisticsWindow(QWidget *aParent, IPrompt &aPrompt, IClock &aClock,
                           const TStatisticsRequest &aRequest) {
-  QString error;
-  const TMakeStatsWindow make = LoadStatsModule(error);
-  if (!make) {
-    aPrompt.MessageBox(aParent, QStringLiteral("Error"),
-                       QStringLiteral("The Statistics window cannot be shown:\r\n") + error,
-                       TMsgIcon::Error, QMessageBox::Ok);
-    return;
-  }
   TLogStatsSource source(aRequest.Unsaved);
   TStatsWindowArgs args;
   args.Source = &source;
@@ -73,7 +38,7 @@ void ShowStatisticsWindow(QWidget *aParent, IPrompt &aPrompt, IClock &aClock,
   args.Today = aClock.Now().date();
   args.SummaryFrom = aRequest.SummaryFrom;
   args.SummaryTo = aRequest.SummaryTo;
-  std::unique_ptr<QDialog> window(make(args, aParent));
+  std::unique_ptr<QDialog> window(MakeStatsWindow(args, aParent));
   KeepOtherWindowsFree(*window);
   window->exec();
 }

@@ -5,7 +5,7 @@
 
 #include "Clock.h"
 #include "Prompt.h"
-#include "StatsModule.h"
+#include "StatsWindow.h"
 #include "StructUnit.h"
 
 class QWidget;
@@ -26,9 +26,6 @@ private:
   TSumArr fUnsaved;
 };
 
-// Loads the window's module; null with the reason in aError when it cannot be loaded.
-TMakeStatsWindow LoadStatsModule(QString &aError);
-
-// Shows the window modally over aParent; a module that cannot be loaded is told.
+// Shows the window modally over aParent.
 void ShowStatisticsWindow(QWidget *aParent, IPrompt &aPrompt, IClock &aClock,
                           const TStatisticsRequest &aRequest);

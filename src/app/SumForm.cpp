@@ -2,6 +2,7 @@
 #include "SumForm.h"
 
 #include "CaptionFit.h"
+#include "Contrast.h"
 #include "PixelFont.h"
 #include "SumGrid.h"
 #include "SumTableModel.h"
@@ -157,7 +158,18 @@ void TSummaryForm::CreateGrid() {
   sgSummary->setItemDelegate(new TSumCellDelegate(sgSummary));
   // The window colour of the rows is the plain base colour; the empty area below the
   // rows shows the button face.
-  fModel->SetWindowColor(sgSummary->palette().color(QPalette::Base));
+  const QColor window = sgSummary->palette().color(QPalette::Base);
+  fModel->SetWindowColor(window);
+  // Black text on the window colour and window-colour text on grey, as designed, where
+  // they read; on a dark desktop the palette's text, and the better of black and white
+  // on grey. The grey rows keep the design's own contrast (white on grey) as their bar.
+  const QColor grey(128, 128, 128);
+  const QColor onGrey = ContrastRatio(Qt::black, grey) >= ContrastRatio(Qt::white, grey)
+                            ? QColor(Qt::black)
+                            : QColor(Qt::white);
+  fModel->SetTextColors(
+      ReadableOn(Qt::black, window, sgSummary->palette().color(QPalette::Text)),
+      ReadableOn(window, grey, onGrey, ContrastRatio(Qt::white, grey)));
   QPalette pal = sgSummary->palette();
   pal.setColor(QPalette::Base, pal.color(QPalette::Button));
   sgSummary->setPalette(pal);

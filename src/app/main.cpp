@@ -13,6 +13,7 @@
 #include "ProgramStyle.h"
 #include "RemoteControl.h"
 #include "RunSwitches.h"
+#include "StartingConsole.h"
 #include "TerminationSignals.h"
 #include "StartUp.h"
 
@@ -23,6 +24,8 @@
 #include <exception>
 
 int main(int argc, char **argv) {
+  // Before anything is printed: the answers to switches go to the console they came from.
+  UseStartingConsole(argc, argv);
   if (const std::optional<int> answered = AnswerInfoSwitches(argc, argv))
     return *answered;
   QStringList rawArgs;

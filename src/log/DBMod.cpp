@@ -2,6 +2,7 @@
 #include "DBMod.h"
 
 #include "LogDates.h"
+#include "UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -145,7 +145,7 @@ QSqlDatabase TDatMod::Connection() const {
 }
 
 QString TDatMod::FolderPath() const {
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QString base = UserDataFolder();
   if (base.isEmpty())
     return QString();
   return JoinPath(base, fdbName.left(qMax(0, fdbName.size() - 3)));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Journal.h"
 
+#include "UserFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,14 +30,9 @@ QDateTime FromMs(const QVariant &aValue) {
 } // namespace
 
 QString DefaultJournalFolder() {
-  QString base = qEnvironmentVariable("XDG_STATE_HOME");
-  // Relative paths are to be ignored, as the XDG base directory rules say.
-  if (base.isEmpty() || QDir::isRelativePath(base)) {
-    const QString home = QDir::homePath();
-    if (home.isEmpty())
-      return QString();
-    base = home + QStringLiteral("/.local/state");
-  }
+  const QString base = UserStateFolder();
+  if (base.isEmpty())
+    return QString();
   return base + QStringLiteral("/FenwoPaint");
 }
 

@@ -74,6 +74,13 @@ void TSumTableModel::SetWindowColor(const QColor &aColor) {
                      {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
+void TSumTableModel::SetTextColors(const QColor &aOddRows, const QColor &aEvenRows) {
+  fOddText = aOddRows;
+  fEvenText = aEvenRows;
+  if (rowCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::ForegroundRole});
+}
+
 void TSumTableModel::Fill(const TSumArr &aSumArr) {
   beginResetModel();
   fSortAsc = true;
@@ -322,7 +329,7 @@ QVariant TSumTableModel::data(const QModelIndex &aIndex, int aRole) const {
   case Qt::BackgroundRole:
     return even ? kEvenRowColor : fWindowColor;
   case Qt::ForegroundRole:
-    return even ? fWindowColor : QColor(Qt::black);
+    return even ? (fEvenText.isValid() ? fEvenText : fWindowColor) : fOddText;
   case Qt::FontRole:
     if (totals || even) {
       QFont bold;

@@ -28,6 +28,9 @@ public:
   void SetLocale(const QLocale &aLocale);
   // The background and the even rows' text colour ("window colour").
   void SetWindowColor(const QColor &aColor);
+  // The text of the odd rows and the totals row (black unless set), and of the even rows
+  // (the window colour unless set), for a desktop on which those would not read.
+  void SetTextColors(const QColor &aOddRows, const QColor &aEvenRows);
 
   // Shows the records of aSumArr in list order, every row selected; the next sort is
   // descending.
@@ -96,6 +99,8 @@ private:
   QString fDateFormat;
   QString fTimeFormat;
   QColor fWindowColor = Qt::white;
+  QColor fOddText = Qt::black;
+  QColor fEvenText; // invalid: the window colour
 };
 
 // "hh:mm:ss" of a sum of seconds, like SecToTimeStr but without the 32-bit limit.

@@ -1,22 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HandOffRecord.h"
 
-#include <QStandardPaths>
 #include <QtEndian>
-
-QString InstanceRuntimeFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-}
-
-QString DefaultInstanceLockPath() {
-  return InstanceRuntimeFolder() + QLatin1Char('/') + QLatin1String(kInstanceName) +
-         QLatin1String(".lock");
-}
-
-QString DefaultHandOffSocketPath() {
-  return InstanceRuntimeFolder() + QLatin1Char('/') + QLatin1String(kInstanceName) +
-         QLatin1String(".sock");
-}
 
 QByteArray EncodeHandOffFrame(quint64 aKind, const QByteArray &aPayload) {
   QByteArray frame(kHandOffHeaderSize, '\0');

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QLibrary>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -104,7 +103,6 @@ private slots:
   void filesInPlace_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("program") << "bin/fenwopaint";
-    QTest::newRow("statistics module") << "lib/fenwopaint/modules/libfenwostats.so";
     QTest::newRow("desktop entry") << "share/applications/" + kId + ".desktop";
     QTest::newRow("AppStream data") << "share/metainfo/" + kId + ".metainfo.xml";
     QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/" + kId + ".svg";
@@ -123,7 +121,6 @@ private slots:
   // Nothing else is installed: no headers, test programs or other libraries of the build.
   void nothingElse() {
     QStringList expected{"bin/fenwopaint",
-                         "lib/fenwopaint/modules/libfenwostats.so",
                          "share/applications/" + kId + ".desktop",
                          "share/metainfo/" + kId + ".metainfo.xml",
                          "share/icons/hicolor/scalable/apps/" + kId + ".svg",
@@ -147,14 +144,6 @@ private slots:
     const TRun version = Run(Installed("bin/fenwopaint"), {"--version"});
     QVERIFY2(version.Ok, qPrintable(Report(version)));
     QCOMPARE(version.Out.trimmed(), QString("Fenwo Paint " FENWO_VERSION));
-  }
-
-  // The Statistics window's module loads from where the installed program looks for it,
-  // with every library it needs found, and offers the window's maker.
-  void statisticsModuleLoads() {
-    const QString module = Installed("bin/../lib/fenwopaint/modules/libfenwostats.so");
-    QLibrary library(module);
-    QVERIFY2(library.resolve("FenwoMakeStatsWindow"), qPrintable(library.errorString()));
   }
 
   // Each size of the icon, drawn by the code that draws the window icon.

@@ -5,6 +5,7 @@
 
 #include "Canvas.h"
 #include "CaptionFit.h"
+#include "Contrast.h"
 #include "ColorChannels.h"
 #include "ColorShape.h"
 #include "GradientBar.h"
@@ -172,18 +173,15 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   row.imgPosition = position;
 
   const QFont labelFont = PixelFont(font(), 10, true);
-  QPalette labelPalette = palette();
-  // Disabled labels keep the style's greyed text.
-  labelPalette.setColor(QPalette::Active, QPalette::WindowText, d.LabelColor);
-  labelPalette.setColor(QPalette::Inactive, QPalette::WindowText, d.LabelColor);
   const auto rowLabel = [&](const char *aSuffix, const QString &aText, int aX,
                             const QString &aHint) {
     QLabel *l = MakeLabel(row.pnlRange, named("lbl", aSuffix), aText, aX, 5);
     l->setFont(labelFont);
-    l->setPalette(labelPalette);
     // On the panel's button-face background a label would take ButtonText; the row's
-    // colour is its WindowText.
+    // colour is its WindowText; a shade of it where the colour itself would not read on
+    // the desktop's button face (red on a light grey, blue on a dark one).
     l->setForegroundRole(QPalette::WindowText);
+    KeepTextReadable(l, d.LabelColor, true);
     l->setToolTip(aHint);
     l->adjustSize();
     return l;
@@ -279,6 +277,8 @@ void TGraphPanel::CreateSwatchAndShape() {
                      QStringLiteral("Fill Rect"), QStringLiteral("Rect"),
                      QStringLiteral("Fill Round Rect"), QStringLiteral("Round Rect"),
                      QStringLiteral("Random")});
+  // Nothing is painted until a shape is chosen: the empty box says so.
+  cbShape->setPlaceholderText(QStringLiteral("Choose a shape"));
   cbShape->setCurrentIndex(-1);
 
   chkRandomPen = new QCheckBox(QStringLiteral("Random Pen"), this);
@@ -416,7 +416,9 @@ void TGraphPanel::FitCaptions() {
   ShiftRight(btnRandomColor, buttonLack);
   lblCurrentColor->adjustSize();
   lblShape->adjustSize();
-  cbShape->resize(cbShape->width() + lacking(cbShape, ComboItems(cbShape), cbShape->width()),
+  cbShape->resize(cbShape->width() + lacking(cbShape,
+                                             ComboItems(cbShape) << cbShape->placeholderText(),
+                                             cbShape->width()),
                   cbShape->height());
   chkRandomPen->adjustSize();
   // Expanded, the panel reaches past the random colour button, with the collapse arrow

@@ -4,25 +4,19 @@
 #include "Pictures.h"
 #include "RunSession.h"
 #include "SettingsTable.h"
+#include "TrayHostWatch.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <functional>
 
 namespace {
-
-// Where a tray of the D-Bus kind (StatusNotifierItem) takes icons.
-const char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
 
 // Calls back the first time a window is shown, once the show has been handled.
 class TShowWatcher final : public QObject {
@@ -61,7 +55,7 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
   miTrayStartStop = pmTray->addAction(QStringLiteral("Start"));
   miTrayStartStop->setObjectName(QStringLiteral("miTrayStartStop"));
   connect(miTrayStartStop, &QAction::triggered, this, [this] { fSession.ToggleRun(); });
-  QAction *miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
+  miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
   miTrayShowWindow->setObjectName(QStringLiteral("miTrayShowWindow"));
   connect(miTrayShowWindow, &QAction::triggered, this, &TTrayIcon::ShowWindowRequested);
   miTraySummary = pmTray->addAction(QStringLiteral("Summary"));
@@ -79,8 +73,11 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
   });
   connect(pmTray, &QMenu::aboutToShow, this, [this] {
     RunStateChanged();
+    // A window in sight needs no showing.
+    miTrayShowWindow->setVisible(fWindow.isHidden() || fWindow.isMinimized());
     // While a dialog waits for an answer (the stop-time question, the Summary window),
-    // the run and the window must not change under it: only "Show Window" is offered.
+    // the run and the window must not change under it: only "Show Window" is offered,
+    // and that while the window is out of sight.
     const bool free = QApplication::activeModalWidget() == nullptr;
     for (QAction *a : {miTrayStartStop, miTraySummary, miTrayExit})
       a->setEnabled(free);
@@ -91,6 +88,7 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
     if (fTrayIcon)
       fTrayIcon->setToolTip(TrayToolTip());
   });
+  connect(&fSession, &TRunSession::PauseChanged, this, &TTrayIcon::RunStateChanged);
   connect(&fSession, &TRunSession::RunStarted, this, &TTrayIcon::RunStateChanged);
   connect(&fSession, &TRunSession::RunStopped, this, &TTrayIcon::RunStateChanged);
 
@@ -109,22 +107,7 @@ void TTrayIcon::StartFollowingTrays() {
 
 void TTrayIcon::WatchForTrays() {
   // A tray that comes or goes is told, not looked for: nothing runs while none changes.
-  // X11: a tray takes the _NET_SYSTEM_TRAY_Sn selection and says so to every client
-  // (MANAGER), and its window is destroyed when it goes; Qt's X11 platform follows both
-  // once a tray has been asked for, and tells through its native interface.
-  if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
-    if (native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this,
-              SLOT(TrayHostChanged()));
-  }
-  // A tray of the D-Bus kind: its watcher service comes onto or leaves the session bus.
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) {
-    auto *watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this] { TrayHostChanged(); });
-  }
+  connect(new TTrayHostWatch(this), &TTrayHostWatch::Changed, this, [this] { TrayHostChanged(); });
 }
 
 void TTrayIcon::TrayHostChanged() {

@@ -77,13 +77,23 @@ void TToggleSwitch::paintEvent(QPaintEvent *) {
   const QRectF thumb = ThumbRect();
   p.drawRoundedRect(thumb, thumb.height() / 2, thumb.height() / 2);
 
-  if (hasFocus()) {
-    p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), radius, radius);
-  }
-
-  p.setPen(enabled ? pal.color(QPalette::WindowText) : pal.color(QPalette::Disabled, QPalette::WindowText));
+  const QColor captionColor = enabled ? pal.color(QPalette::WindowText)
+                                      : pal.color(QPalette::Disabled, QPalette::WindowText);
+  p.setPen(captionColor);
   const QRect text(CaptionLeft(), 0, width() - CaptionLeft(), height());
   p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, StateCaption());
+
+  // The focus ring goes round the caption, in the caption's colour: on the track, in the
+  // track's own colour, it would not show where the track is filled.
+  if (hasFocus()) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QRect ring = StateCaption().isEmpty()
+                     ? rect()
+                     : p.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, StateCaption())
+                           .adjusted(-2, 0, 1, 0);
+    ring = ring.intersected(rect().adjusted(0, 0, -1, -1));
+    p.setPen(QPen(captionColor, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(ring);
+  }
 }

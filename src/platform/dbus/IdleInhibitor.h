@@ -22,6 +22,9 @@ class TIdleInhibitor : public QObject {
 public:
   explicit TIdleInhibitor(const QDBusConnection &aBus = QDBusConnection::sessionBus(),
                           QObject *aParent = nullptr);
+  // On the session bus.
+  explicit TIdleInhibitor(QObject *aParent)
+      : TIdleInhibitor(QDBusConnection::sessionBus(), aParent) {}
   // Gives back what is held, and what a Hold still on its way is granted.
   ~TIdleInhibitor() override;
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the program and the Statistics window module share. The window, with Qt Charts,
-// lives in a module of its own (libfenwostats.so) that is loaded when the window is
-// first opened, so a start that never shows statistics does not load Qt Charts at all.
-// The module calls the program only through the virtual functions below.
+// The Statistics window and what it asks: the days of a period, from a source that the
+// opener gives it (the log and the unsaved records in the program, fixed figures in
+// tests), and the prompt for its file dialog and messages.
 
 #include "DayStats.h"
 #include "Prompt.h"
@@ -31,6 +30,5 @@ struct TStatsWindowArgs {
   QDate SummaryTo;
 };
 
-// The module's one entry: makes the window (not shown yet), owned by the caller.
-using TMakeStatsWindow = QDialog *(*)(const TStatsWindowArgs &aArgs, QWidget *aParent);
-inline constexpr char kMakeStatsWindowSymbol[] = "FenwoMakeStatsWindow";
+// Makes the window (not shown yet), owned by the caller.
+QDialog *MakeStatsWindow(const TStatsWindowArgs &aArgs, QWidget *aParent);

@@ -5,7 +5,6 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -132,35 +131,4 @@ THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
   result.Reply = answer;
   result.Answer = DecodeHandOffAnswer(answer.left(kHandOffAnswerSize));
   return result;
-}
-
-THandOffDelivery DeliverHandOff(const QString &aSocketPath, quint64 aKind,
-                                const QByteArray &aPayload,
-                                const std::function<bool()> &aHolderAlive,
-                                const THandOffPatience &aPatience, int aReplySize) {
-  THandOffDelivery delivery;
-  const QDeadlineTimer listenDeadline(aPatience.ListenWaitMs);
-  const QDeadlineTimer answerDeadline(aPatience.AnswerWaitMs);
-  bool everConnected = false;
-  for (;;) {
-    const int left = int(qMax<qint64>(1, answerDeadline.remainingTime()));
-    const THandOffSendResult sent = SendHandOff(aSocketPath, aKind, aPayload, left, aReplySize);
-    if (sent.Answer) {
-      delivery.Reply = sent.Reply;
-      delivery.Outcome = *sent.Answer == 1 ? THandOffOutcome::Delivered : THandOffOutcome::Refused;
-      return delivery;
-    }
-    delivery.Error = sent.Error;
-    everConnected = everConnected || sent.Connected;
-    if (everConnected) {
-      if (answerDeadline.hasExpired()) {
-        delivery.Outcome = THandOffOutcome::NoAnswer;
-        return delivery;
-      }
-    } else if (listenDeadline.hasExpired() || (aHolderAlive && !aHolderAlive())) {
-      delivery.Outcome = THandOffOutcome::NobodyListens;
-      return delivery;
-    }
-    QThread::msleep(qMax(0, qMin<int>(aPatience.PauseMs, int(answerDeadline.remainingTime()))));
-  }
 }
