@@ -3,6 +3,8 @@
 // the two web addresses, Save Canvas Image, Exit, and the Summary with its hand-back.
 #include "MainForm.h"
 
+#include "JournalKeeper.h"
+
 #include "DBMod.h"
 #include "Image.h"
 #include "RunSession.h"
@@ -15,6 +17,7 @@
 #include "OptionPanel.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
@@ -220,6 +223,17 @@ void TMainFormTavlek::mniSummaryClick() {
   // Its Statistics count what this window gets meanwhile: runs that end, the run so far.
   form->SetOtherUnsaved(
       [this, handedOut] { return fSession->SumArr().mid(handedOut) + RunSoFar(); });
+  if (fJournal) {
+    QPointer<TJournalKeeper> journal = fJournal;
+    form->SetJournalRows(
+        [journal](const TSumArr &aList, const QList<int> &aWhich) {
+          return journal ? journal->RefsFor(aList, aWhich) : QList<TJournalRef>();
+        },
+        [journal](const QList<TJournalRef> &aStored) {
+          if (journal)
+            journal->Stored(aStored);
+        });
+  }
   if (onMainList) {
     form->SetSumArr(fSession->SumArr());
     form->LoadFromSummArr(form->SumArr());
