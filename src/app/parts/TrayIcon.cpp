@@ -4,25 +4,19 @@
 #include "Pictures.h"
 #include "RunSession.h"
 #include "SettingsTable.h"
+#include "TrayHostWatch.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusServiceWatcher>
 #include <QEvent>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <functional>
 
 namespace {
-
-// Where a tray of the D-Bus kind (StatusNotifierItem) takes icons.
-const char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
 
 // Calls back the first time a window is shown, once the show has been handled.
 class TShowWatcher final : public QObject {
@@ -109,22 +103,8 @@ void TTrayIcon::StartFollowingTrays() {
 
 void TTrayIcon::WatchForTrays() {
   // A tray that comes or goes is told, not looked for: nothing runs while none changes.
-  // X11: a tray takes the _NET_SYSTEM_TRAY_Sn selection and says so to every client
-  // (MANAGER), and its window is destroyed when it goes; Qt's X11 platform follows both
-  // once a tray has been asked for, and tells through its native interface.
-  if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
-    if (native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this,
-              SLOT(TrayHostChanged()));
-  }
-  // A tray of the D-Bus kind: its watcher service comes onto or leaves the session bus.
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) {
-    auto *watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
-                                            QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this] { TrayHostChanged(); });
-  }
+  auto *watch = new TTrayHostWatch(this);
+  connect(watch, &TTrayHostWatch::Changed, this, &TTrayIcon::TrayHostChanged);
 }
 
 void TTrayIcon::TrayHostChanged() {
