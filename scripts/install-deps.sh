@@ -35,7 +35,7 @@ package_packages=(
 # The tests' extras: X tools, buses, headless compositors, the validators of the installed
 # files, and the Debian package tools.
 test_packages=(
-  xdotool xclip trayer dbus dbus-daemon libglib2.0-bin
+  xdotool xclip trayer dbus dbus-daemon libglib2.0-bin xprintidle xinput xscreensaver
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   mutter xwayland sway swayidle kwin-wayland

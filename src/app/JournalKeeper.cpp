@@ -151,11 +151,15 @@ int TJournalKeeper::RecoverLeftovers() {
   const int count = static_cast<int>(recovered.size());
   std::fprintf(stderr, "unsaved runs recovered: %d\n", count);
   fPrompt.MessageBox(fWindow, QStringLiteral("Recovered"),
-                     count == 1 ? QStringLiteral("1 unsaved run of a session that did not close "
-                                                 "was recovered.")
-                                : QStringLiteral("%1 unsaved runs of a session that did not "
-                                                 "close were recovered.")
-                                      .arg(count),
+                     (count == 1 ? QStringLiteral("1 unsaved run of a session that did not "
+                                                  "close was recovered.")
+                                 : QStringLiteral("%1 unsaved runs of a session that did not "
+                                                  "close were recovered.")
+                                       .arg(count)) +
+                         QStringLiteral("\r\n\r\nThey are in the Summary now (Options > "
+                                        "Summary, Ctrl+D) with the runs of this session: move "
+                                        "them to the data base there, or answer Yes to "
+                                        "\"Save it to data base?\" when you close the window."),
                      TMsgIcon::Information, QMessageBox::Ok);
   return count;
 }

@@ -16,6 +16,8 @@
 #include "OptionPanel.h"
 #include "RemoteControl.h"
 #include "RunMover.h"
+#include "DesktopWatch.h"
+#include "MoveStyle.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
 #include "IdleInhibitor.h"
@@ -116,6 +118,8 @@ void TMainFormTavlek::CreateControls() {
   fMover->SetPointer(fSession->OwnInputPointer());
   fTray = new TTrayIcon(*fSession, *this, *fMenus.mniOpcje);
   fPlan = new TRunPlan(*fSession, *fOptions, *fClock, *fPrompt, *this, *fMenus.mniOpcje);
+  fStyle = new TMoveStyle(*fMover, *fPointer, *fMenus.mniOpcje);
+  fWatch = new TDesktopWatch(*fSession, *fMover, *fMenus.mniOpcje, this);
   fRemote = std::make_unique<TRemoteControl>(*fSession, *fOptions);
 
   fOptions->FitCaptions();

@@ -24,10 +24,12 @@ class IClock;
 class IIdleReader;
 class QPushButton;
 class TCanvas;
+class TDesktopWatch;
 class TGraphPanel;
 class TIdleInhibitor;
 class TJournalKeeper;
 class TImage;
+class TMoveStyle;
 class TOptionPanel;
 class TRemoteControl;
 class TRunMover;
@@ -61,6 +63,8 @@ public:
   TTrayIcon &Tray() const { return *fTray; }
   TRunPlan &Plan() const { return *fPlan; }
   TRemoteControl &Remote() const { return *fRemote; }
+  TMoveStyle &Style() const { return *fStyle; }
+  TDesktopWatch &Watch() const { return *fWatch; }
   TImage *Image() const { return fImage; }
   TCanvas *Canvas() const;
 
@@ -117,6 +121,7 @@ private:
   void FormResize();
   void FillCanvas(const QColor &aColor);
   void ShowFromTray();
+  void OpenWebAddressOrSay(const QString &aAddress);
   void FormKeyUp(int aKey, Qt::KeyboardModifiers aShift);
   int AskTestingRowCount();
   void UpdatePauseRule();
@@ -124,7 +129,7 @@ private:
   void LoadSettings();
   bool SaveSettings();
   void LoadWindowSettings(const TStoredSettings &aSettings);
-  void KeepTitleBarReachable();
+  void KeepOnScreen();
   void ReportSettingsTrouble(); // once: an unreadable file, or values that were ignored
   int ClientHeight() const;
   void SetClientSize(int aWidth, int aHeight);
@@ -139,6 +144,9 @@ private:
   // MainFormRunPlan.cpp: "Keep Screen Awake" and the live status.
   void ConnectRunPlan();
   void HoldIdleInhibitor();
+  // Holds or releases the idle inhibitor as the run, "Keep Screen Awake", the moves'
+  // reach and the battery say.
+  void FollowIdleInhibitor();
   void UpdateLiveStatus();
   void JournalFollowList(); // the unsaved list changed
   // The run in progress as a record that ends now; empty when no run goes on.
@@ -162,6 +170,8 @@ private:
   TRunSession *fSession = nullptr;
   TTrayIcon *fTray = nullptr;
   TRunPlan *fPlan = nullptr;
+  TMoveStyle *fStyle = nullptr;
+  TDesktopWatch *fWatch = nullptr;
   std::unique_ptr<TRemoteControl> fRemote;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
   TJournalKeeper *fJournal = nullptr;       // a child of this window

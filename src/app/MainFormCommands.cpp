@@ -153,9 +153,21 @@ void TMainFormTavlek::mniSoftwareInfoClick() {
                       QMessageBox::Ok);
 }
 
-void TMainFormTavlek::miWebsiteClick() { OpenWebAddress(fWebsiteAddress); }
+void TMainFormTavlek::miWebsiteClick() { OpenWebAddressOrSay(fWebsiteAddress); }
 
-void TMainFormTavlek::MniDonateClick() { OpenWebAddress(fDonateAddress); }
+void TMainFormTavlek::MniDonateClick() { OpenWebAddressOrSay(fDonateAddress); }
+
+// Without a browser or an opener for it nothing would happen at all: that is said.
+void TMainFormTavlek::OpenWebAddressOrSay(const QString &aAddress) {
+  if (OpenWebAddress(aAddress))
+    return;
+  fPrompt->MessageBox(this, QStringLiteral("Error"),
+                      QStringLiteral("The address could not be opened:\r\n") + aAddress +
+                          QStringLiteral("\r\n\r\nNo web browser was found to open it (on "
+                                         "Linux, xdg-open hands addresses to the browser). "
+                                         "Open it in a browser by hand."),
+                      TMsgIcon::Error, QMessageBox::Ok);
+}
 
 void TMainFormTavlek::mmiSaveImageClick() {
   if (!fSavePictDial.Execute(*fPrompt, this))

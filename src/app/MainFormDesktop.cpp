@@ -6,6 +6,7 @@
 #include "HandOffRecord.h"
 #include "LauncherActions.h"
 #include "PointerBackEnd.h"
+#include "DesktopWatch.h"
 #include "RunPlan.h"
 #include "RunSession.h"
 #include "IdleInhibitor.h"
@@ -52,8 +53,16 @@ int TMainFormTavlek::HandOffReceived(quint64 aKind, const QByteArray &aPayload) 
 void TMainFormTavlek::PublishLauncherActions() {
   QString path;
   QString error;
-  if (!PublishLauncherEntry(&path, &error))
+  const bool published = PublishLauncherEntry(&path, &error);
+  if (!published)
     qCWarning(lcMonitorHandOff) << "launcher actions not written:" << path << error;
+  if (fMainDiagnostic) {
+    // Where the system offers no place for them (Wine has no jump list), the program goes
+    // on without: /DIAG says which.
+    std::fprintf(stdout, "Launcher actions: %s\n",
+                 qPrintable(published ? path : QStringLiteral("none (%1)").arg(error)));
+    std::fflush(stdout);
+  }
 }
 
 namespace {
@@ -101,11 +110,13 @@ QString IdleHoldText(const TIdleInhibitor &aInhibitor) {
 
 void TMainFormTavlek::DesktopRunStarted() {
   if (fPointer->Reaches()) {
-    if (fPlan->KeepAwake())
+    if (fPlan->KeepAwake() && !fWatch->BatteryHold())
       HoldIdleInhibitor();
     return;
   }
   HoldIdleInhibitor();
+  if (fWatch->BatteryHold())
+    fIdleInhibitor->Release(); // asked for, so the message can name it; held from AC on
   if (fUnreachableTold)
     return;
   fUnreachableTold = true;

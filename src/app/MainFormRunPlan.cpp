@@ -4,6 +4,7 @@
 // window in the tray.
 #include "MainForm.h"
 
+#include "DesktopWatch.h"
 #include "RunPlan.h"
 #include "RunSession.h"
 #include "TrayIcon.h"
@@ -24,14 +25,22 @@ void TMainFormTavlek::ConnectRunPlan() {
   connect(fSession, &TRunSession::RunStarted, this, &TMainFormTavlek::UpdateLiveStatus);
   connect(fSession, &TRunSession::RunStopped, this, &TMainFormTavlek::UpdateLiveStatus);
   connect(fSession, &TRunSession::SecondPassed, this, &TMainFormTavlek::UpdateLiveStatus);
-  connect(fPlan, &TRunPlan::KeepAwakeChanged, this, [this](bool aOn) {
-    if (!fSession->RunActive() || !fPointer->Reaches())
-      return; // a run that moves cannot reach holds it anyway
-    if (aOn)
-      HoldIdleInhibitor();
-    else if (fIdleInhibitor)
-      fIdleInhibitor->Release();
-  });
+  connect(fSession, &TRunSession::PauseChanged, this, &TMainFormTavlek::UpdateLiveStatus);
+  connect(fPlan, &TRunPlan::KeepAwakeChanged, this, &TMainFormTavlek::FollowIdleInhibitor);
+  connect(fWatch, &TDesktopWatch::BatteryHoldChanged, this,
+          &TMainFormTavlek::FollowIdleInhibitor);
+}
+
+void TMainFormTavlek::FollowIdleInhibitor() {
+  if (!fSession->RunActive())
+    return; // the run's stop releases it
+  // A run that moves cannot reach holds it whatever "Keep Screen Awake" says; on battery
+  // with "Only on AC Power" nothing is held.
+  const bool hold = (fPlan->KeepAwake() || !fPointer->Reaches()) && !fWatch->BatteryHold();
+  if (hold)
+    HoldIdleInhibitor();
+  else if (fIdleInhibitor)
+    fIdleInhibitor->Release();
 }
 
 void TMainFormTavlek::HoldIdleInhibitor() {

@@ -1,10 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Prompt.h"
 
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
+
+namespace {
+
+// Escape and the window's close button answer no button at all. A plain message box
+// takes either for its Cancel (or No) button, which would turn a dismissal into a
+// choice: "Cancel" of the late-start question, for one, starts a run.
+class TMessageBox final : public QMessageBox {
+public:
+  using QMessageBox::QMessageBox;
+
+protected:
+  void keyPressEvent(QKeyEvent *aEvent) override {
+    if (aEvent->key() == Qt::Key_Escape && aEvent->modifiers() == Qt::NoModifier) {
+      reject();
+      return;
+    }
+    QMessageBox::keyPressEvent(aEvent);
+  }
+  void closeEvent(QCloseEvent *aEvent) override {
+    // QDialog's own handling rejects, with no button clicked.
+    QDialog::closeEvent(aEvent); // NOLINT(bugprone-parent-virtual-call)
+  }
+};
+
+} // namespace
 
 void KeepOtherWindowsFree(QDialog &aDialog) {
   QWidget *parent = aDialog.parentWidget();
@@ -25,7 +52,7 @@ QMessageBox::StandardButton QtPrompt::MessageBox(QWidget *aParent, const QString
   case TMsgIcon::Question: icon = QMessageBox::Question; break;
   case TMsgIcon::Information: icon = QMessageBox::Information; break;
   }
-  QMessageBox box(icon, aTitle, aText, aButtons, aParent);
+  TMessageBox box(icon, aTitle, aText, aButtons, aParent);
   KeepOtherWindowsFree(box);
   const int answer = box.exec();
   if (box.clickedButton() == nullptr)

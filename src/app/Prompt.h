@@ -21,7 +21,7 @@ class IPrompt {
 public:
   virtual ~IPrompt() = default;
   // A message box; answers the button pressed, or QMessageBox::NoButton when it was
-  // closed without one.
+  // closed without one (Escape, the window's close button).
   virtual QMessageBox::StandardButton MessageBox(QWidget *aParent, const QString &aTitle,
                                                  const QString &aText, TMsgIcon aIcon,
                                                  QMessageBox::StandardButtons aButtons) = 0;

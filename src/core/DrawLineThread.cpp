@@ -34,8 +34,8 @@ TDrawPointsLineThread::TDrawPointsLineThread(TCanvas *ACanvas, TPoint AStartPoin
                                              bool AGraphMode, bool AMoveDelay,
                                              TClickAfterMove AClickAfterMove, bool AWavePen,
                                              bool AIncreaseWave, int ALastPenSize,
-                                             IDrawHost *AHost)
-    : fCanvas(ACanvas), fStartPoint(AStartPoint), fEndPoint(AEndPoint),
+                                             IDrawHost *AHost, std::vector<TPoint> APath)
+    : fCanvas(ACanvas), fStartPoint(AStartPoint), fEndPoint(AEndPoint), fPath(std::move(APath)),
       fFormTopLeft(AFormTopLeft), fChangeColor(AChangeColor), fRandomPen(ARandomPen),
       fGraphMode(AGraphMode), fMoveDelay(AMoveDelay), fClickMouseAfterMove(AClickAfterMove),
       fWavePen(AWavePen), fIncreaseWave(AIncreaseWave), fLastPenSize(ALastPenSize),
@@ -122,17 +122,19 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   // The points go to the main thread without waiting for each to be drawn: the worker
   // queues them and the main thread takes what has come, a frame's worth at a time (see
   // DrainPoints). With Move Delay the worker's pace still sets the walk, point by point.
+  const bool givenPath = !fPath.empty();
+  const int count = givenPath ? static_cast<int>(fPath.size()) : longSide + 1;
   {
     std::lock_guard<std::mutex> lock(fQueueLock);
-    fQueued.reserve(static_cast<size_t>(longSide) + 1);
+    fQueued.reserve(static_cast<size_t>(count));
   }
   fShape = b;
-  for (int i = 0; i <= longSide; ++i) {
+  for (int i = 0; i < count; ++i) {
     if (fStop.load())
       break;
     if (fMoveDelay)
       QThread::msleep(1);
-    QueuePoint(TPoint{x, y});
+    QueuePoint(givenPath ? fPath[static_cast<size_t>(i)] : TPoint{x, y});
     if (error < 0) {
       x += straightX;
       y += straightY;

@@ -33,11 +33,14 @@ public:
   // Starts running as soon as construction is complete, at the lowest priority, and
   // frees itself when it has ended. AHost (the main window's side of the steps) must
   // outlive the worker; so must ACanvas and AChangeColor. With AChangeColor null the
-  // worker uses a colour object of its own, released with it.
+  // worker uses a colour object of its own, released with it. A path given in APath
+  // (each point a neighbour of the one before, from the start to the end point) is
+  // walked in place of the straight line.
   TDrawPointsLineThread(TCanvas *ACanvas, TPoint AStartPoint, TPoint AEndPoint,
                         TPoint AFormTopLeft, TChangeColor *AChangeColor, bool ARandomPen,
                         bool AGraphMode, bool AMoveDelay, TClickAfterMove AClickAfterMove,
-                        bool AWavePen, bool AIncreaseWave, int ALastPenSize, IDrawHost *AHost);
+                        bool AWavePen, bool AIncreaseWave, int ALastPenSize, IDrawHost *AHost,
+                        std::vector<TPoint> APath = {});
   ~TDrawPointsLineThread() override;
 
   // Written on the main thread, read by the worker before each point.
@@ -95,6 +98,7 @@ private:
   TCanvas *fCanvas;
   TPoint fStartPoint;
   TPoint fEndPoint;
+  std::vector<TPoint> fPath;
   TPoint fFormTopLeft;
   TChangeColor *fChangeColor;
   bool fRandomPen;

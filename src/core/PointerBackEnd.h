@@ -13,6 +13,18 @@ inline constexpr std::uint32_t MOUSEEVENTF_LEFTUP = 0x0004;
 inline constexpr std::uint32_t MOUSEEVENTF_RIGHTDOWN = 0x0008;
 inline constexpr std::uint32_t MOUSEEVENTF_RIGHTUP = 0x0010;
 
+// A key pressed and released after a move, for remote desktops and virtual machines
+// where pointer motion alone does not count: neither types anything nor changes a state.
+enum class TQuietKey { F15, Shift };
+// The key as an X keysym (also what mutter takes) and as a Linux input key code (what
+// the Wayland protocols take).
+inline constexpr std::uint32_t QuietKeySym(TQuietKey aKey) {
+  return aKey == TQuietKey::F15 ? 0xffcc /* F15 */ : 0xffe1 /* Shift_L */;
+}
+inline constexpr std::uint32_t QuietKeyCode(TQuietKey aKey) {
+  return aKey == TQuietKey::F15 ? 185 /* KEY_F15 */ : 42 /* KEY_LEFTSHIFT */;
+}
+
 class IPointerBackEnd {
 public:
   virtual ~IPointerBackEnd() = default;
@@ -27,6 +39,17 @@ public:
   // Presses and/or releases buttons where the pointer is; aFlags is a combination of
   // the MOUSEEVENTF_* values above.
   virtual void mouse_event(std::uint32_t aFlags) = 0;
+
+  // Moves the pointer one pixel and straight back, so the desktop sees input while the
+  // pointer stays where the user left it. False where this back end cannot.
+  virtual bool Nudge() { return false; }
+  // Presses and releases aKey; false where this back end has no keyboard.
+  virtual bool TapKey(TQuietKey aKey) {
+    (void)aKey;
+    return false;
+  }
+  // Whether TapKey can work here (asks nothing that waits).
+  virtual bool HasKeyboard() const { return false; }
 
   // Which way moves reach the desktop, for /DIAG ("XTest", "GNOME RemoteDesktop", ...).
   virtual std::string Name() const { return "none"; }

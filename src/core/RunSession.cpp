@@ -3,6 +3,7 @@
 
 #include "Random.h"
 
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,6 +39,17 @@ public:
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();
   }
+  bool Nudge() override {
+    const bool done = fInner.Nudge();
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool TapKey(TQuietKey aKey) override {
+    const bool done = fInner.TapKey(aKey);
+    fLastMs = fClock.elapsed();
+    return done;
+  }
+  bool HasKeyboard() const override { return fInner.HasKeyboard(); }
   std::string Name() const override { return fInner.Name(); }
   bool Flush() override { return fInner.Flush(); }
   bool Reaches() const override { return fInner.Reaches(); }
@@ -169,6 +181,10 @@ void TRunSession::tmrSetPosTimer() {
   emit DurationChanged(DurationText());
   if (fOptions.TimeCountOnly())
     return;
+  if (!fPause.isEmpty()) {
+    fIntervalStartMs = fOwnInputClock.elapsed();
+    return;
+  }
   if (UserActiveDuringInterval())
     return; // the user is at work: the pointer stays theirs this time
   if (fMover.LaunchMove())
@@ -204,19 +220,58 @@ QString TRunSession::LiveStatusText() const {
   const QDateTime tick = now.addMSecs(qMax(NextTickInMs(), 0));
   const QDateTime stop = StopMoment();
   if (fPlannedEnd.isValid() && fPlannedEnd <= tick)
-    text = QStringLiteral("The run stops at %1 (end of the working hours)")
-               .arg(fPlannedEnd.toString(QStringLiteral("HH:mm:ss")));
+    text = QStringLiteral("The run stops at %1%2 (end of the working hours)")
+               .arg(fPlannedEnd.toString(QStringLiteral("HH:mm:ss")), DaySuffix(fPlannedEnd, now));
   else if (stop.isValid() && stop <= tick)
-    text = QStringLiteral("The run stops at %1 (stop time %2)")
-               .arg(tick.toString(QStringLiteral("HH:mm:ss")), stop.toString(QStringLiteral("HH:mm")));
-  else if (fOptions.TimeCountOnly())
-    text = QStringLiteral("Time Count Only: no moves");
-  else
-    text = QStringLiteral("Next move in %1 s (at %2)")
-               .arg((qMax(NextTickInMs(), 0) + 999) / 1000)
-               .arg(tick.toString(QStringLiteral("HH:mm:ss")));
+    text = QStringLiteral("The run stops at %1%2 (stop time %3)")
+               .arg(tick.toString(QStringLiteral("HH:mm:ss")), DaySuffix(tick, now),
+                    stop.toString(QStringLiteral("HH:mm")));
+  else {
+    if (!fPause.isEmpty())
+      text = fPause;
+    else if (fOptions.TimeCountOnly())
+      text = QStringLiteral("Time Count Only: no moves");
+    else
+      text = QStringLiteral("Next move in %1 s (at %2)")
+                 .arg((qMax(NextTickInMs(), 0) + 999) / 1000)
+                 .arg(tick.toString(QStringLiteral("HH:mm:ss")));
+    text += QLatin1Char('\n') + StopLine(now);
+  }
   if (!fRunNote.isEmpty())
     text += QLatin1Char('\n') + fRunNote;
+  return text;
+}
+
+// Nothing for a moment of today; else its date, and that it is tomorrow.
+QString TRunSession::DaySuffix(const QDateTime &aMoment, const QDateTime &aNow) {
+  if (aMoment.date() == aNow.date())
+    return {};
+  const QString date = QLocale::c().toString(aMoment.date(), QStringLiteral("ddd d MMM yyyy"));
+  if (aMoment.date() == aNow.date().addDays(1))
+    return QStringLiteral(" tomorrow, ") + date;
+  return QStringLiteral(" on ") + date;
+}
+
+void TRunSession::SetPause(const QString &aReason) {
+  if (aReason == fPause)
+    return;
+  fPause = aReason;
+  if (!fPause.isEmpty() && fMover.MoveUnderWay())
+    fMover.StopMove(true);
+  emit PauseChanged();
+}
+
+// When the run stops by itself, with the date when that is not today.
+QString TRunSession::StopLine(const QDateTime &aNow) const {
+  const QDateTime stop = StopMoment();
+  const bool byPlan = fPlannedEnd.isValid() && (!stop.isValid() || fPlannedEnd < stop);
+  const QDateTime end = byPlan ? fPlannedEnd : stop;
+  if (!end.isValid())
+    return QStringLiteral("No stop time: the run goes on until it is stopped");
+  QString text = QStringLiteral("Stops at ") + end.toString(QStringLiteral("HH:mm")) +
+                 DaySuffix(end, aNow);
+  if (byPlan)
+    text += QStringLiteral(" (end of the working hours)");
   return text;
 }
 

@@ -89,11 +89,16 @@ public:
   // Milliseconds until the next tick; -1 when no run is on.
   int NextTickInMs() const;
 
-  // When the next move comes, and a note for this run (SetRunNote), one line each; empty
-  // when no run is on. The Start button's hint and the tray's tooltip show it.
+  // When the next move comes, when the run stops by itself, and a note for this run
+  // (SetRunNote), one line each; empty when no run is on. The Start button's hint and
+  // the tray's tooltip show it.
   QString LiveStatusText() const;
   // A note shown with the live status until the run stops.
   void SetRunNote(const QString &aNote) { fRunNote = aNote; }
+  // Why runs launch no moves for now ("Paused: the screen is locked"), shown as the live
+  // status; empty: they do. A move under way is told to stop. The run's time goes on.
+  void SetPause(const QString &aReason);
+  const QString &Pause() const { return fPause; }
 
   // The run's time so far as "hh:mm:ss"; whole days are not shown.
   QString DurationText() const;
@@ -128,8 +133,12 @@ signals:
   // Once a second during a run, after DurationChanged: the live status may have changed
   // (the time to the next move).
   void SecondPassed();
+  // The reason of SetPause changed.
+  void PauseChanged();
 
 private:
+  QString StopLine(const QDateTime &aNow) const;
+  static QString DaySuffix(const QDateTime &aMoment, const QDateTime &aNow);
   void ArmLiveTimer();
   void LiveTimerFired();
   void DrawNextInterval();
@@ -143,6 +152,7 @@ private:
   int fSpreadPercent = 0;
   int fLastRunSeconds = 0;
   QString fRunNote;
+  QString fPause;
   QDateTime fPlannedEnd;
   QDateTime fWorkTime;
   TSumArr fSumArr;

@@ -39,6 +39,11 @@ bool SpreadPercent(const QVariant &aValue) {
   return v == 0 || v == 10 || v == 25 || v == 50;
 }
 
+bool ZeroOrOne(const QVariant &aValue) {
+  const int v = aValue.toInt();
+  return v == 0 || v == 1;
+}
+
 bool ScheduleDays(const QVariant &aValue) {
   return ParseScheduleDays(aValue.toString()).has_value();
 }
@@ -95,6 +100,16 @@ QList<TSettingDef> MakeTable() {
       {QStringLiteral("ScheduleFrom"), K::Text, QStringLiteral("09:00"), ScheduleTime},
       {QStringLiteral("ScheduleTo"), K::Text, QStringLiteral("17:00"), ScheduleTime},
       {QStringLiteral("StartAtLogin"), K::Boolean, QVariant()},
+      // How a tick keeps the session active: 0 walk, 1 nudge; the walk's path: 0
+      // straight, 1 curved; a key pressed after each move, and which: 0 F15, 1 Shift.
+      {QStringLiteral("TickActivity"), K::Integer, 0, ZeroOrOne},
+      {QStringLiteral("PathShape"), K::Integer, 0, ZeroOrOne},
+      {QStringLiteral("PressKey"), K::Boolean, false},
+      {QStringLiteral("KeyToPress"), K::Integer, 0, ZeroOrOne},
+      // A run and the desktop's state: moves while the screen is locked, runs only on
+      // AC power.
+      {QStringLiteral("KeepMovingLocked"), K::Boolean, false},
+      {QStringLiteral("OnlyOnAC"), K::Boolean, false},
   };
 }
 

@@ -105,8 +105,13 @@ private slots:
     fPrompt.MessageAnswers << QMessageBox::Ok;
     auto second = MakeWindow();
     QCOMPARE(MessageTitles(), QStringList{"Recovered"});
+    // Where the runs are now, and what to do with them.
     QCOMPARE(fPrompt.Calls[0].Text,
-             QStringLiteral("3 unsaved runs of a session that did not close were recovered."));
+             QStringLiteral("3 unsaved runs of a session that did not close were recovered."
+                            "\r\n\r\nThey are in the Summary now (Options > Summary, Ctrl+D) "
+                            "with the runs of this session: move them to the data base there, "
+                            "or answer Yes to \"Save it to data base?\" when you close the "
+                            "window."));
     const TSumArr back = second->Session().SumArr();
     QCOMPARE(back.size(), 3);
     QCOMPARE(back.mid(0, 2), closed);

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 class TestPrompt : public QObject {
@@ -47,6 +49,51 @@ private slots:
     QCOMPARE(seen.family(), window.font().family());
     QCOMPARE(seen.pixelSize(), 13);
     QCOMPARE(modality, Qt::WindowModal);
+  }
+
+  // Escape and the window's close button answer no button, not the box's Cancel or No:
+  // a question whose Cancel does something (the late-start question starts a run
+  // without a limit) is then left without an answer. A button pressed answers itself.
+  void dismissingAnswersNoButton_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("answer");
+    const int yesNoCancel = int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const int yesNo = int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("Escape, with Cancel") << "escape" << yesNoCancel << int(QMessageBox::NoButton);
+    QTest::newRow("closed, with Cancel") << "close" << yesNoCancel << int(QMessageBox::NoButton);
+    QTest::newRow("Escape, with No") << "escape" << yesNo << int(QMessageBox::NoButton);
+    QTest::newRow("closed, with No") << "close" << yesNo << int(QMessageBox::NoButton);
+    QTest::newRow("Cancel pressed") << "cancel" << yesNoCancel << int(QMessageBox::Cancel);
+    QTest::newRow("No pressed") << "no" << yesNo << int(QMessageBox::No);
+  }
+  void dismissingAnswersNoButton() {
+    QFETCH(QString, how);
+    QFETCH(int, buttons);
+    QFETCH(int, answer);
+    QWidget window;
+    window.show();
+    bool seen = false;
+    QTimer::singleShot(0, &window, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box)
+        return;
+      seen = true;
+      if (how == QLatin1String("escape"))
+        QTest::keyClick(box, Qt::Key_Escape);
+      else if (how == QLatin1String("close"))
+        box->close();
+      else
+        box->button(how == QLatin1String("cancel") ? QMessageBox::Cancel : QMessageBox::No)->click();
+      if (box->isVisible()) // still open: end the test's wait
+        box->done(QDialog::Accepted);
+    });
+    QtPrompt prompt;
+    const QMessageBox::StandardButton got =
+        prompt.MessageBox(&window, QStringLiteral("Now: '10:45'"), QStringLiteral("Question"),
+                          TMsgIcon::Question, QMessageBox::StandardButtons(buttons));
+    QVERIFY(seen);
+    QCOMPARE(int(got), answer);
   }
 };
 

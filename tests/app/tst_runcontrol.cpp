@@ -9,6 +9,8 @@
 #include "TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -144,21 +146,108 @@ private slots:
     QCOMPARE(fPrompt->Calls.constFirst().Text, kQuestion);
   }
 
-  // Cancel, or closing the box, turns the limit off and starts the run.
+  // Cancel turns the limit off and starts the run; closing the box (Escape, the window's
+  // close button) answers nothing and starts nothing.
   void cancelTurnsTheLimitOff_data() {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel);
-    QTest::newRow("closed") << int(QMessageBox::NoButton);
+    QTest::addColumn<bool>("started");
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << true;
+    QTest::newRow("closed") << int(QMessageBox::NoButton) << false;
   }
   void cancelTurnsTheLimitOff() {
     QFETCH(int, answer);
+    QFETCH(bool, started);
     SetStopTime(10, 0);
     fPrompt->MessageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
     Window().Session().ToggleRun();
-    QVERIFY(!Ctl<QCheckBox>(Window(), "chkStopTime")->isChecked());
-    QVERIFY(!Ctl<QTimeEdit>(Window(), "edtStopTime")->isEnabled());
-    QVERIFY(Window().Session().RunActive());
+    QCOMPARE(Ctl<QCheckBox>(Window(), "chkStopTime")->isChecked(), !started);
+    QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->isEnabled(), !started);
+    QCOMPARE(Window().Session().RunActive(), started);
     QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), QTime(10, 0));
+    QVERIFY(Window().Session().SumArr().isEmpty());
+  }
+
+  // A stop time that has passed today, or an offset that gives none ahead within a day,
+  // would stop the run only a day later (or within the hour): asked again, saying why.
+  void passedStopTimesAreAskedAgain_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("Yes: earlier today") << int(QMessageBox::Yes) << "09:00"
+        << "09:00 has already passed today (now 10:20). Give a later time, or Cancel and "
+           "answer No for a stop after midnight.\nStop time:";
+    QTest::newRow("Yes: this minute") << int(QMessageBox::Yes) << "10:20"
+        << "10:20 has already passed today (now 10:20). Give a later time, or Cancel and "
+           "answer No for a stop after midnight.\nStop time:";
+    QTest::newRow("Yes: after midnight") << int(QMessageBox::Yes) << "00:30"
+        << "00:30 has already passed today (now 10:20). Give a later time, or Cancel and "
+           "answer No for a stop after midnight.\nStop time:";
+    QTest::newRow("No: -1:30") << int(QMessageBox::No) << "-1:30"
+        << "An offset of -1:30 gives no stop time ahead within a day: give one from 00:01 "
+           "to 23:59.\nTime offset:";
+    QTest::newRow("No: 00:00") << int(QMessageBox::No) << "00:00"
+        << "An offset of 00:00 gives no stop time ahead within a day: give one from 00:01 "
+           "to 23:59.\nTime offset:";
+    QTest::newRow("No: a day") << int(QMessageBox::No) << "24:00"
+        << "An offset of 24:00 gives no stop time ahead within a day: give one from 00:01 "
+           "to 23:59.\nTime offset:";
+  }
+  void passedStopTimesAreAskedAgain() {
+    QFETCH(int, answer);
+    QFETCH(QString, entry);
+    QFETCH(QString, why);
+    const bool offset = answer == QMessageBox::No;
+    SetStopTime(9, 0);
+    fClock->Set(At(5, 10, 20, 40));
+    fPrompt->MessageAnswers.enqueue(static_cast<QMessageBox::StandardButton>(answer));
+    fPrompt->InputAnswers.enqueue(entry);
+    fPrompt->InputAnswers.enqueue(offset ? "00:45" : "11:05");
+    Window().Session().ToggleRun();
+
+    QCOMPARE(fPrompt->Calls.size(), 3);
+    const TPromptCall &again = fPrompt->Calls.at(2);
+    QCOMPARE(again.Title, offset ? QStringLiteral("Enter the correct time offset in format hh:mm")
+                                 : QStringLiteral("Enter the correct stop time in format hh:mm"));
+    QCOMPARE(again.Text, why);
+    QCOMPARE(again.Value, offset ? QStringLiteral("01:00") : QStringLiteral("11:20"));
+    QVERIFY(Window().Session().RunActive());
+    QCOMPARE(Ctl<QTimeEdit>(Window(), "edtStopTime")->time(), QTime(11, 5));
+    QCOMPARE(Window().Session().StopMoment(), At(5, 11, 5));
+  }
+
+  // The Start button's hint says when the run stops, with the date when that is not
+  // today; the tray's tooltip carries the same lines.
+  void hintSaysWhenTheRunStops_data() {
+    QTest::addColumn<bool>("stopTimeSet");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QTime>("stop");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("today") << true << At(5, 10, 0) << QTime(18, 0) << "Stops at 18:00";
+    QTest::newRow("after midnight") << true << At(5, 22, 0) << QTime(1, 30)
+                                    << "Stops at 01:30 tomorrow, Wed 6 Mar 2024";
+    QTest::newRow("no stop time") << false << At(5, 10, 0) << QTime(18, 0)
+                                  << "No stop time: the run goes on until it is stopped";
+  }
+  void hintSaysWhenTheRunStops() {
+    QFETCH(bool, stopTimeSet);
+    QFETCH(QDateTime, now);
+    QFETCH(QTime, stop);
+    QFETCH(QString, line);
+    SetStopTime(stop.hour(), stop.minute());
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(stopTimeSet);
+    fClock->Set(now);
+    if (stopTimeSet && stop < now.time()) {
+      fPrompt->MessageAnswers.enqueue(QMessageBox::No); // an offset past midnight
+      fPrompt->InputAnswers.enqueue(QStringLiteral("03:30"));
+    }
+    Window().Session().ToggleRun();
+    QVERIFY(Window().Session().RunActive());
+    const QStringList hint = Ctl<QPushButton>(Window(), "btnSetMPos")->toolTip().split('\n');
+    QCOMPARE(hint.size(), 3);
+    QCOMPARE(hint[0], QStringLiteral("Start, Stop - Ctrl+S"));
+    QVERIFY2(hint[1].startsWith(QStringLiteral("Next move in ")), qPrintable(hint[1]));
+    QCOMPARE(hint[2], line);
+    QCOMPARE(Window().Tray().TrayToolTip().section('\n', 2), hint[1] + '\n' + hint[2]);
   }
 
   // Yes: a new stop time; wrong entries are asked again with the value reset.
@@ -167,7 +256,7 @@ private slots:
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QTime>("stop");
     QTest::newRow("12:5") << "12:5" << true << QTime(12, 5);
-    QTest::newRow("00:00") << "00:00" << true << QTime(0, 0);
+    QTest::newRow("00:00 has passed") << "00:00" << false << QTime();
     QTest::newRow("23:59") << "23:59" << true << QTime(23, 59);
     QTest::newRow("7") << "7" << false << QTime();
     QTest::newRow("24:00") << "24:00" << false << QTime();
@@ -219,7 +308,8 @@ private slots:
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QTime>("stop");
     QTest::newRow("01:00") << "01:00" << true << QTime(11, 20);
-    QTest::newRow("-1:30 is half an hour back") << "-1:30" << true << QTime(9, 50);
+    QTest::newRow("-1:30 is half an hour back: passed") << "-1:30" << false << QTime();
+    QTest::newRow("-0:30 is half an hour ahead") << "-0:30" << true << QTime(10, 50);
     QTest::newRow("0:90") << "0:90" << true << QTime(11, 50);
     QTest::newRow("no colon") << "2" << false << QTime();
     QTest::newRow("letters") << "x:10" << false << QTime();
@@ -260,7 +350,7 @@ private slots:
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QDateTime>("moment");
-    QTest::newRow("stop time 00:30") << int(QMessageBox::Yes) << "00:30" << At(6, 0, 30);
+    QTest::newRow("offset 02:30") << int(QMessageBox::No) << "02:30" << At(6, 0, 30);
     QTest::newRow("offset 03:00") << int(QMessageBox::No) << "03:00" << At(6, 1, 0);
   }
   void stopTimeAfterMidnight() {
@@ -345,6 +435,69 @@ private slots:
     QCOMPARE(record.DBId, 0);
   }
 
+  // The last tick before a stop after midnight says the day too.
+  void lastTickBeforeAStopTomorrowSaysTheDay() {
+    SetStopTime(23, 0);
+    fClock->Set(At(5, 23, 59, 30));
+    fPrompt->MessageAnswers.enqueue(QMessageBox::No);
+    fPrompt->InputAnswers.enqueue(QStringLiteral("00:01"));
+    Window().Session().ToggleRun();
+    QCOMPARE(Window().Session().StopMoment(), At(6, 0, 0));
+    const QString line = Ctl<QPushButton>(Window(), "btnSetMPos")->toolTip().section('\n', 1);
+    QVERIFY2(line.startsWith(QStringLiteral("The run stops at 00:00:")) &&
+                 line.endsWith(QStringLiteral(" tomorrow, Wed 6 Mar 2024 (stop time 00:00)")),
+             qPrintable(line));
+  }
+
+  // While one of the program's own dialogs waits for an answer, a tick launches no move
+  // (the pointer stays with whoever answers) and the run's time goes on; once it is
+  // answered, the next tick moves again.
+  void noMoveWhileADialogIsOpen_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("message box") << "message";
+    QTest::newRow("input box") << "input";
+    QTest::newRow("colour dialog") << "colour";
+  }
+  void noMoveWhileADialogIsOpen() {
+    QFETCH(QString, dialog);
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Window().Session().ToggleRun();
+    bool opened = false;
+    bool launched = true;
+    QString duration;
+    QTimer::singleShot(0, fWindow, [&] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (!modal)
+        return;
+      opened = true;
+      fClock->Advance(80'000);
+      Window().Session().tmrSetPosTimer();
+      launched = Window().Mover().ThreadRunning() || Window().Session().SumCurrent().MoveCount > 0;
+      duration = Ctl<QLineEdit>(Window(), "edtDuration")->text();
+      static_cast<QDialog *>(modal)->reject();
+    });
+    QtPrompt prompt; // the real dialogs
+    QString value = QStringLiteral("10");
+    QColor chosen;
+    if (dialog == QLatin1String("message"))
+      prompt.MessageBox(fWindow, QStringLiteral("Runing..."), QStringLiteral("Save it?"),
+                        TMsgIcon::Question, QMessageBox::Yes | QMessageBox::No);
+    else if (dialog == QLatin1String("input"))
+      prompt.InputQuery(fWindow, QStringLiteral("Creating testing data"),
+                        QStringLiteral("Row count:"), value);
+    else
+      prompt.ChooseColor(fWindow, Qt::red, chosen);
+    QVERIFY(opened);
+    QVERIFY(!launched);
+    QCOMPARE(duration, QStringLiteral("00:01:20")); // the run's time went on
+
+    fClock->Advance(80'000);
+    Window().Session().tmrSetPosTimer();
+    QVERIFY(Window().Mover().ThreadRunning());
+    QCOMPARE(Window().Session().SumCurrent().MoveCount, 1);
+    QVERIFY(WaitForIdleWorker());
+  }
+
   void intervalChangesDuringARun() {
     QCOMPARE(Ctl<QTimer>(Window(), "tmrSetPos")->interval(), 80'000);
     Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
@@ -427,6 +580,37 @@ private slots:
     QCOMPARE(pointer.ButtonFlags(), expected);
     QCOMPARE(Window().Session().SumCurrent().MoveCount, 1);
     QVERIFY(Window().Session().RunActive());
+  }
+
+  // A move launched just before one of the program's own dialogs opened clicks nothing at
+  // its end: the dialog may stand over the canvas, and the click would answer it.
+  void noClickWhileADialogIsOpen() {
+    QVERIFY(QTest::qWaitForWindowExposed(&Window()));
+    Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(Window(), "cbMouseClick")->setCurrentIndex(1); // "Left Click"
+    Window().Session().ToggleRun();
+    auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
+    SeedForLongMove(100);
+    Window().Session().tmrSetPosTimer();
+    QVERIFY(Window().Mover().ThreadRunning());
+    bool endedWhileOpen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, fWindow, [&] {
+      auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!modal || Window().Mover().ThreadRunning())
+        return;
+      endedWhileOpen = true;
+      poll.stop();
+      modal->reject();
+    });
+    poll.start();
+    QtPrompt prompt; // the move walks and ends while the real box waits
+    prompt.MessageBox(fWindow, QStringLiteral("About..."), QStringLiteral("Version"),
+                      TMsgIcon::Information, QMessageBox::Ok);
+    QVERIFY(endedWhileOpen);
+    QVERIFY(!pointer.Positions().isEmpty()); // the move was made...
+    QCOMPARE(pointer.ButtonFlags(), QVector<std::uint32_t>{}); // ...and nothing clicked
   }
 
   // A tick that finds the move still under way stops it and takes back the point reached

@@ -77,6 +77,10 @@ private slots:
     QVERIFY2(text.contains(QStringLiteral("\nExec=\"") + fDir->path() +
                            QStringLiteral("/my apps/fenwo\\\\\"paint\" --minimized\n")),
              qPrintable(text));
+    // Desktops start it after their panel, so --minimized finds the tray.
+    for (const char *line : {"\nX-GNOME-Autostart-Delay=5\n", "\nX-KDE-autostart-after=panel\n",
+                             "\nX-LXQt-Need-Tray=true\n"})
+      QVERIFY2(text.contains(QLatin1String(line)), line);
     QVERIFY(RemoveAutostartEntry(&error));
     QVERIFY(!QFile::exists(path));
     QVERIFY(RemoveAutostartEntry(&error)); // none left is fine
@@ -191,7 +195,7 @@ private slots:
   }
 
   // The duration counts every second on the live timer, and the Start button's hint
-  // says when the next move comes.
+  // says when the next move comes and when the run stops.
   void liveStatus() {
     auto w = MakeWindow({"/DEFAULT"});
     Ctl<QCheckBox>(*w, "chkStopTime")->setChecked(false);
@@ -203,7 +207,8 @@ private slots:
     const QString hint = Ctl<QPushButton>(*w, "btnSetMPos")->toolTip();
     // The timer runs on real time (under a second of 80 s gone); the clock says 07:00:03.
     static const QRegularExpression expected(
-        QStringLiteral("^Start, Stop - Ctrl\\+S\nNext move in (79|80) s \\(at 07:01:2\\d\\)$"));
+        QStringLiteral("^Start, Stop - Ctrl\\+S\nNext move in (79|80) s \\(at 07:01:2\\d\\)\n"
+                       "No stop time: the run goes on until it is stopped$"));
     QVERIFY2(expected.match(hint).hasMatch(), qPrintable(hint));
     w->Session().StopRun();
     QCOMPARE(Ctl<QPushButton>(*w, "btnSetMPos")->toolTip(), QStringLiteral("Start, Stop - Ctrl+S"));

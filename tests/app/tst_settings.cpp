@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
@@ -273,7 +274,8 @@ private slots:
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
     QTest::newRow("far left") << QPoint(-5000, 100) << origin + QPoint(80, 83);
     QTest::newRow("below") << QPoint(100, 9000) << origin + QPoint(80, 83);
-    QTest::newRow("title bar partly on") << QPoint(-300, 10) << QPoint(-300, 10);
+    // The whole title bar comes onto the monitor.
+    QTest::newRow("title bar partly on") << QPoint(-300, 10) << QPoint(0, 10);
     QTest::newRow("on") << QPoint(200, 50) << QPoint(200, 50);
   }
   void geometryOffEveryMonitorTakesTheDesignPlace() {
@@ -309,8 +311,53 @@ private slots:
              qPrintable(QStringLiteral("%1 x %2").arg(w->width()).arg(w->height())));
     const QSize picture = w->Image()->Picture().size();
     QVERIFY(picture.width() <= room.width() && picture.height() <= room.height());
-    // Still as large as the desktop allows.
-    QCOMPARE(w->width(), room.width());
+    // Still as large as the desktop allows, with room for the window's frame.
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(w->width() >= room.width() - title, qPrintable(QString::number(w->width())));
+  }
+
+  // A stored place and size that would leave the title bar or more than half of the
+  // window off the monitor: the window comes onto it, no larger than the monitor, its
+  // whole title bar on it and at least half of its height.
+  void windowOpensOnTheMonitor_data() {
+    QTest::addColumn<QRect>("stored"); // AppLeft, AppTop, AppWidth, AppHeight
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("near the bottom right corner")
+        << QRect(room.right() - 80, room.bottom() - 74, 745, 252);
+    QTest::newRow("a huge size at the corner") << QRect(200, 150, 5000, 4000);
+    QTest::newRow("a huge height") << QRect(200, 150, 700, 4000);
+    QTest::newRow("above the top") << QRect(300, -500, 745, 252);
+    QTest::newRow("half below is still fine") << QRect(300, room.bottom() - 200, 745, 252);
+  }
+  void windowOpensOnTheMonitor() {
+    QFETCH(QRect, stored);
+    WriteIni(QStringLiteral("AppLeft=%1\nAppTop=%2\nAppWidth=%3\nAppHeight=%4\n")
+                 .arg(stored.x())
+                 .arg(stored.y())
+                 .arg(stored.width())
+                 .arg(stored.height())
+                 .toLatin1());
+    auto w = MakeWindow();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect window(w->pos(), QSize(w->width(), w->height() + title));
+    const QRect titleBar(window.topLeft(), QSize(window.width(), title));
+    const QString seen = QStringLiteral("%1,%2 %3 x %4")
+                             .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height());
+    QVERIFY2(room.contains(titleBar), qPrintable(seen));
+    const QRect onIt = room.intersected(window);
+    QVERIFY2(2 * onIt.height() >= window.height() && onIt.width() == window.width(), qPrintable(seen));
+    // A window that met the rule stays where it was put.
+    if (QTest::currentDataTag() == QByteArray("half below is still fine"))
+      QCOMPARE(w->pos(), stored.topLeft());
+    // A huge size takes the monitor's and its top-left comes onto it.
+    // A huge size is cut to the monitor's, and the window then shows whole.
+    if (stored.width() > room.width())
+      QVERIFY2(window.width() >= room.width() - title, qPrintable(seen));
+    if (stored.height() > room.height()) {
+      QVERIFY2(window.height() >= room.height() - 2 * title, qPrintable(seen));
+      QVERIFY2(room.contains(window), qPrintable(seen));
+    }
   }
 
   void monitorIndexShiftsBeforeTheAbsolutePlace() {
@@ -331,7 +378,10 @@ private slots:
     QCOMPARE(w->pos(), QPoint(80, 40));
     QTRY_COMPARE(fPrompt.Calls.size(), 1);
     QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Warning);
-    QVERIFY(fPrompt.Calls[0].Text.contains(QStringLiteral("Interval, AppLeft")));
+    // Named as the window shows them, the file's key after each.
+    QVERIFY2(fPrompt.Calls[0].Text.contains(
+                 QStringLiteral("\r\nInterval (.s): (Interval)\r\nthe window's left (AppLeft)\r\n")),
+             qPrintable(fPrompt.Calls[0].Text));
     QVERIFY(fPrompt.Calls[0].Text.contains(IniPath()));
     QTest::qWait(50);
     QCOMPARE(fPrompt.Calls.size(), 1);

@@ -46,6 +46,49 @@ private slots:
   }
   void init() { QFile::remove(fLog); }
 
+  // Without a browser (no opener on PATH) F1 and F2 say that the address could not be
+  // opened. First of the tests: Qt keeps the opener it once found.
+  void withoutABrowserItIsSaid_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("address");
+    const TWebAddresses defaults = DefaultWebAddresses();
+    QTest::newRow("F1") << int(Qt::Key_F1) << defaults.Website;
+    QTest::newRow("F2") << int(Qt::Key_F2) << defaults.Donate;
+  }
+  void withoutABrowserItIsSaid() {
+    QFETCH(int, key);
+    QFETCH(QString, address);
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    const QByteArray defaultBrowser = qgetenv("DEFAULT_BROWSER");
+    qputenv("PATH", empty.path().toUtf8());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    TMainFormTavlek w(std::move(deps));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    QTest::keyClick(w.windowHandle(), Qt::Key(key));
+    qputenv("PATH", path);
+    if (!browser.isNull())
+      qputenv("BROWSER", browser);
+    if (!defaultBrowser.isNull())
+      qputenv("DEFAULT_BROWSER", defaultBrowser);
+    QTRY_COMPARE(fPrompt.Calls.size(), 1);
+    QCOMPARE(fPrompt.Calls[0].Icon, TMsgIcon::Error);
+    QVERIFY2(fPrompt.Calls[0].Text.startsWith(QStringLiteral("The address could not be opened:\r\n") +
+                                              address + QStringLiteral("\r\n")),
+             qPrintable(fPrompt.Calls[0].Text));
+    fPrompt.Calls.clear();
+    QVERIFY(Opened().isEmpty());
+  }
+
   // The addresses are the build's defaults unless the settings name others; a stored
   // address that is no web address is ignored, and /DEFAULT reads none.
   void keysOpenTheAddresses_data() {

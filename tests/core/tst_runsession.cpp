@@ -330,6 +330,37 @@ private slots:
     fSession->tmrSetPosTimer();
     QCOMPARE(fMover.Launched, 3);
   }
+
+  // A paused run (a locked screen, battery power) counts its time and launches nothing;
+  // the move under way is told to stop; the live status says why; the pause's end lets
+  // the next tick move again.
+  void pausedRunLaunchesNothing() {
+    QSignalSpy changed(fSession.get(), &TRunSession::PauseChanged);
+    fSession->StartRun();
+    fSession->tmrSetPosTimer();
+    QCOMPARE(fMover.Launched, 1); // Busy now
+    fSession->SetPause(QStringLiteral("Paused: the screen is locked"));
+    QCOMPARE(fMover.Stops, QList<bool>{true});
+    QCOMPARE(changed.size(), 1);
+    fSession->SetPause(QStringLiteral("Paused: the screen is locked")); // the same: no news
+    QCOMPARE(changed.size(), 1);
+    fMover.Busy = false;
+    fClock.Set(At(5, 10, 0, 3));
+    QSignalSpy duration(fSession.get(), &TRunSession::DurationChanged);
+    fSession->tmrSetPosTimer();
+    fSession->tmrSetPosTimer();
+    QCOMPARE(fMover.Launched, 1);
+    QCOMPARE(fSession->SumCurrent().MoveCount, 1);
+    QCOMPARE(duration.constLast().constFirst().toString(), QStringLiteral("00:00:03"));
+    QCOMPARE(fSession->LiveStatusText().section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("Paused: the screen is locked"));
+
+    fSession->SetPause(QString());
+    QVERIFY(fSession->LiveStatusText().startsWith(QStringLiteral("Next move in")));
+    fSession->tmrSetPosTimer();
+    QCOMPARE(fMover.Launched, 2);
+    QCOMPARE(changed.size(), 2);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestRunSession)

@@ -138,7 +138,7 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
     auto *menu = Ctl<QMenu>(w, "pmTray");
     menuOpened = QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000);
     exitOffered = Ctl<QAction>(w, "miTrayExit")->isEnabled();
-    showOffered = Ctl<QAction>(w, "miTrayShowWindow")->isEnabled();
+    showOffered = Ctl<QAction>(w, "miTrayShowWindow")->isVisible();
     menu->hide();
     modal->close();
   });
@@ -147,14 +147,16 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
   QCOMPARE(modalName, QStringLiteral("SummaryForm"));
   QVERIFY(menuOpened);
   QVERIFY(!exitOffered);
-  QVERIFY(showOffered);
+  QVERIFY(!showOffered); // the window is in sight: nothing to show
   emit Ctl<QMenu>(w, "pmTray")->aboutToShow();
   QVERIFY(Ctl<QAction>(w, "miTrayExit")->isEnabled());
   QCOMPARE(w.Session().SumArr().size(), 1); // the record came back from the Summary window
 
-  // A real click on the icon brings a hidden window back.
+  // A real click on the icon brings a hidden window back; hidden, the menu offers to.
   w.hide();
   QVERIFY(!w.isVisible());
+  emit Ctl<QMenu>(w, "pmTray")->aboutToShow();
+  QVERIFY(Ctl<QAction>(w, "miTrayShowWindow")->isVisible());
   ClickAt(icon->geometry().center(), 1);
   QTRY_VERIFY_WITH_TIMEOUT(w.isVisible(), 10000);
 

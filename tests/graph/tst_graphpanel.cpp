@@ -273,6 +273,8 @@ private slots:
       items << Ctl<QComboBox>(*w, "cbShape")->itemText(i);
     QCOMPARE(items, shapes);
     QCOMPARE(Ctl<QComboBox>(*w, "cbShape")->currentIndex(), -1);
+    // Nothing is painted until a shape is chosen: the empty box says so.
+    QCOMPARE(Ctl<QComboBox>(*w, "cbShape")->placeholderText(), QStringLiteral("Choose a shape"));
     QCOMPARE(Ctl<QCheckBox>(*w, "chkRandomPen")->text(), QStringLiteral("Random Pen"));
     QCOMPARE(Ctl<QCheckBox>(*w, "chkRandomPen")->pos(), QPoint(475, 92));
     QVERIFY(!Ctl<QCheckBox>(*w, "chkRandomPen")->isChecked());
@@ -416,8 +418,8 @@ private slots:
     // marker, and the value, read there as 56, is lifted to From.
     QTest::newRow("pushes") << clRed << 20 << 50 << 50 << 57 << " 57 : 255" << 57 << 49;
     // Stopping right on the Position marker's left reads one above the value: the value
-    // follows From.
-    QTest::newRow("on position") << clGreen << 100 << 89 << 89 << 101 << "101 : 255" << 101 << 89;
+    // follows From, and its marker goes with it.
+    QTest::newRow("on position") << clGreen << 100 << 89 << 89 << 101 << "101 : 255" << 101 << 90;
   }
   void fromDrag() {
     QFETCH(TColor, row);
@@ -488,6 +490,33 @@ private slots:
     QCOMPARE(r.lblPosition->text(), QString::number(valueAfter));
     QVERIFY(ValueOf(*cc, row) <= ToOf(*cc, row));
     QVERIFY(r.imgPosition->x() + 11 <= r.imgTo->x());
+  }
+
+  // At start the size row keeps its design place while the pen's size is drawn at
+  // random: a To marker dragged below that size takes the value down to To, and the
+  // value's marker and indicator line go there with it.
+  void toDragTakesTheSizeMarkerAlong_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("to");
+    QTest::newRow("40 down to 28") << 40 << -202 << 28;
+    QTest::newRow("200 down to 143") << 200 << -101 << 143;
+  }
+  void toDragTakesTheSizeMarkerAlong() {
+    QFETCH(int, size);
+    QFETCH(int, dx);
+    QFETCH(int, to);
+    cc->SetSize(size);
+    TRowControls r = Row(clBlack);
+    QVERIFY(r.imgPosition->x() + 11 < r.imgTo->x() + dx); // the drag does not push it
+    Drag(r.imgTo, dx);
+    QCOMPARE(ToOf(*cc, clBlack), to);
+    QCOMPARE(cc->Size(), to);
+    QCOMPARE(r.lblPosition->text(), QString::number(to));
+    const int indicator = 12 + RoundHalfEven(to * w->Graph().TavlekFactor());
+    QCOMPARE(r.shpIndicator->x(), indicator);
+    QCOMPARE(r.imgPosition->x(), indicator - 11);
+    QCOMPARE(r.imgPosition->toolTip(), QString::number(to));
   }
 
   void positionDrag_data() {
@@ -784,9 +813,13 @@ private slots:
   void colorToCanvas() {
     QImage &picture = w->Image()->Picture();
     // Make the window smaller: the picture keeps its larger size and is covered whole.
-    w->resize(w->width() + 80, w->height() + 40);
+    // It grows first as far as the desktop lets it (the picture stops at its size).
+    const QSize desktop = w->Image()->screen()->virtualSize();
+    const int grow = qMin(80, desktop.width() - w->Image()->width());
+    QVERIFY(grow > 0);
+    w->resize(w->width() + grow, w->height() + 40);
     QTRY_VERIFY(picture.width() >= w->Image()->width());
-    w->resize(w->width() - 80, w->height() - 40);
+    w->resize(w->width() - grow, w->height() - 40);
     QTRY_VERIFY(picture.width() > w->Image()->width());
     picture.fill(Qt::white);
     picture.setPixelColor(3, 3, Qt::black);

@@ -35,6 +35,10 @@ QVariant OtherValue(const TSettingDef &aDef, int aRow) {
     return QStringLiteral("08:15");
   if (aDef.Name == QLatin1String("ScheduleTo"))
     return QStringLiteral("16:45");
+  // Choices of two: the one that is not the default.
+  for (const char *choice : {"TickActivity", "PathShape", "KeyToPress"})
+    if (aDef.Name == QLatin1String(choice))
+      return 1;
   switch (aDef.Kind) {
   case TSettingKind::Boolean: return !aDef.Default.toBool();
   case TSettingKind::Integer: return -3 + 7 * aRow;

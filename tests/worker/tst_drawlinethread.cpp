@@ -2,6 +2,7 @@
 // The pointer-move worker against a recording pointer and a recording canvas: the
 // worker thread runs for real and hands its steps to this test's main thread.
 
+#include "CurvedPath.h"
 #include "fake/RecordingPointer.h"
 #include "Random.h"
 #include "TestEnv.h"
@@ -28,10 +29,11 @@ struct TMoveOptions {
   int LastPenSize = 2;
 };
 
-TDrawPointsLineThread *Launch(THost &aHost, TCanvas &aCanvas, const TMoveOptions &o) {
+TDrawPointsLineThread *Launch(THost &aHost, TCanvas &aCanvas, const TMoveOptions &o,
+                              std::vector<TPoint> aPath = {}) {
   return new TDrawPointsLineThread(&aCanvas, o.Start, o.End, TPoint{0, 0}, o.Color, o.RandomPen,
                                    o.GraphMode, o.MoveDelay, o.Click, o.WavePen, o.IncreaseWave,
-                                   o.LastPenSize, &aHost);
+                                   o.LastPenSize, &aHost, std::move(aPath));
 }
 
 // Canvas points visited, from the pointer positions and the host's corner.
@@ -60,6 +62,7 @@ class TstDrawLineThread : public QObject {
 private slots:
   void lineWalk_data();
   void lineWalk();
+  void curvedPathWalkedPointByPoint();
   void stopBeforeFirstPoint();
   void graphModeOffMovesOnly();
   void wavePenSequence();
@@ -125,6 +128,36 @@ void TstDrawLineThread::lineWalk() {
   // Once its last shape is drawn, the move says so once, so the window shows it at once.
   QVERIFY(host.Changes > 0);
   QCOMPARE(host.DrawnAfter, QList<int>{host.Changes});
+}
+
+// A curved path is walked point by point as the straight line is: the pointer visits
+// every point, and in graph mode the pen steps and a shape is drawn at each of them.
+void TstDrawLineThread::curvedPathWalkedPointByPoint() {
+  QImage image(64, 64, QImage::Format_RGB32);
+  TRecordingCanvas canvas(&image);
+  TChangeColor color;
+  color.RedChange = true;
+  color.GreenChange = color.BlueChange = color.SizeChange = false;
+  THost host;
+  host.WindowColor = &color;
+  TMoveOptions o;
+  o.Start = {2, 50};
+  o.End = {60, 40};
+  o.Color = &color;
+  const std::vector<TPoint> path = CurvedPathPoints(o.Start, {30, 0}, o.End);
+  auto *worker = Launch(host, canvas, o, path);
+  QVERIFY(WaitForEnd(worker));
+
+  QList<QPoint> expected;
+  for (const TPoint &p : path)
+    expected.append(QPoint(p.X, p.Y));
+  QCOMPARE(VisitedPoints(host), expected);
+  QCOMPARE(VisitedPoints(host).last(), QPoint(60, 40));
+  QCOMPARE(canvas.Shapes.size(), expected.size());
+  for (int i = 1; i < canvas.Shapes.size(); ++i)
+    QVERIFY2(canvas.Shapes[i].PenColor != canvas.Shapes[i - 1].PenColor,
+             qPrintable(QStringLiteral("the pen did not step at point %1").arg(i)));
+  QCOMPARE(host.Log.count(QStringLiteral("wave")), 1);
 }
 
 void TstDrawLineThread::stopBeforeFirstPoint() {

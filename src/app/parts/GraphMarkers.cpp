@@ -154,7 +154,8 @@ void TGraphPanel::DragFromMarker(TGraphRow &aRow, int X, TColor aColor) {
     MoveX(from, n);
 
   const int v = PixelToValue(from->x(), aColor, false);
-  if (from->x() > position->x()) {
+  const bool pushed = from->x() > position->x();
+  if (pushed) {
     // The From marker pushes the Position marker ahead of it.
     MoveX(position, from->x() - 1);
     MoveX(aRow.shpIndicator, position->x() + fTavlekWidth - 1);
@@ -168,10 +169,8 @@ void TGraphPanel::DragFromMarker(TGraphRow &aRow, int X, TColor aColor) {
   // The value never stays below its range: the pushed marker reads one pixel left of
   // the From marker, and a marker that stopped on the Position marker's left reads one
   // unit above the value.
-  if (ValueOf(*fChangeColor, aColor) < v) {
-    SetChannelValue(aColor, static_cast<quint8>(v));
-    SetCaption(aRow.lblPosition, Num(v));
-  }
+  if (ValueOf(*fChangeColor, aColor) < v)
+    ShowClampedValue(aRow, aColor, v, !pushed);
   from->setToolTip(Num(v));
   position->setToolTip(Num(ValueOf(*fChangeColor, aColor)));
 
@@ -195,7 +194,8 @@ void TGraphPanel::DragToMarker(TGraphRow &aRow, int X, TColor aColor) {
     MoveX(to, n);
 
   const int v = PixelToValue(to->x() - to->width(), aColor, false);
-  if (position->x() + fTavlekWidth > to->x()) {
+  const bool pushed = position->x() + fTavlekWidth > to->x();
+  if (pushed) {
     // The To marker pushes the Position marker ahead of it.
     MoveX(position, to->x() - fTavlekWidth);
     MoveX(aRow.shpIndicator, position->x() + fTavlekWidth);
@@ -208,15 +208,26 @@ void TGraphPanel::DragToMarker(TGraphRow &aRow, int X, TColor aColor) {
   *fields.To = static_cast<std::int16_t>(v);
   // Where the Position marker is wider than twice a To marker the pushed reading can
   // lie above To; the value stays inside its range.
-  if (ValueOf(*fChangeColor, aColor) > v) {
-    SetChannelValue(aColor, static_cast<quint8>(v));
-    SetCaption(aRow.lblPosition, Num(v));
-  }
+  if (ValueOf(*fChangeColor, aColor) > v)
+    ShowClampedValue(aRow, aColor, v, !pushed);
   to->setToolTip(Num(v));
   position->setToolTip(Num(ValueOf(*fChangeColor, aColor)));
 
   SetCaption(aRow.lblRange,
              Num(PixelToValue(from->x(), aColor, false)) + QStringLiteral(" : ") + Num(v));
+}
+
+// A range end that a drag moved past the value takes the value along, and with it its
+// label and, unless the drag pushed them there already, the indicator line and the
+// Position marker (the value may stand elsewhere than its marker: the size row keeps
+// its design place at start while the pen's size is drawn at random).
+void TGraphPanel::ShowClampedValue(TGraphRow &aRow, TColor aColor, int aValue, bool aMoveMarker) {
+  SetChannelValue(aColor, static_cast<quint8>(aValue));
+  SetCaption(aRow.lblPosition, Num(aValue));
+  if (!aMoveMarker)
+    return;
+  MoveX(aRow.shpIndicator, aRow.Gradient->x() + RoundHalfEven(aValue * double(fTavlekFactor)));
+  MoveX(aRow.imgPosition, aRow.shpIndicator->x() - fTavlekWidth);
 }
 
 void TGraphPanel::DragPositionMarker(TGraphRow &aRow, int X, TColor aColor) {

@@ -277,6 +277,8 @@ void TGraphPanel::CreateSwatchAndShape() {
                      QStringLiteral("Fill Rect"), QStringLiteral("Rect"),
                      QStringLiteral("Fill Round Rect"), QStringLiteral("Round Rect"),
                      QStringLiteral("Random")});
+  // Nothing is painted until a shape is chosen: the empty box says so.
+  cbShape->setPlaceholderText(QStringLiteral("Choose a shape"));
   cbShape->setCurrentIndex(-1);
 
   chkRandomPen = new QCheckBox(QStringLiteral("Random Pen"), this);
@@ -414,7 +416,9 @@ void TGraphPanel::FitCaptions() {
   ShiftRight(btnRandomColor, buttonLack);
   lblCurrentColor->adjustSize();
   lblShape->adjustSize();
-  cbShape->resize(cbShape->width() + lacking(cbShape, ComboItems(cbShape), cbShape->width()),
+  cbShape->resize(cbShape->width() + lacking(cbShape,
+                                             ComboItems(cbShape) << cbShape->placeholderText(),
+                                             cbShape->width()),
                   cbShape->height());
   chkRandomPen->adjustSize();
   // Expanded, the panel reaches past the random colour button, with the collapse arrow

@@ -92,6 +92,7 @@ private:
   void ConnectDrag(QLabel *aMarker, TGraphRow &aRow, TColor aColor, TDrag aDrag);
   void DragFromMarker(TGraphRow &aRow, int X, TColor aColor);
   void DragToMarker(TGraphRow &aRow, int X, TColor aColor);
+  void ShowClampedValue(TGraphRow &aRow, TColor aColor, int aValue, bool aMoveMarker);
   void DragPositionMarker(TGraphRow &aRow, int X, TColor aColor);
   void SetFullRange(TGraphRow &aRow, TColor aColor);
   void LoadSizeRow(const TStoredSettings &aSettings);

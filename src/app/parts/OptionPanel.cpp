@@ -153,45 +153,67 @@ bool TOptionPanel::AskStopTime() {
     return AskNewStopTime();
   if (answer == QMessageBox::No)
     return AskStopOffset();
-  // Cancel, or the box closed: run without a time limit.
-  chkStopTime->setChecked(false);
+  if (answer != QMessageBox::Cancel)
+    return false; // Escape or the window's close button: nothing starts
+  chkStopTime->setChecked(false); // Cancel: run without a time limit
   return true;
 }
 
+// A stop time is a time of day: one that has passed today (to the minute) would stop the
+// run only tomorrow, and an offset of a day or more would stop it within the day. Both
+// are asked again, with the reason above the field.
 bool TOptionPanel::AskNewStopTime() {
+  QString why;
   for (bool first = true;; first = false) {
     const QString title = first ? QStringLiteral("Input stop time in format hh:mm")
                                 : QStringLiteral("Enter the correct stop time in format hh:mm");
     QString value = fClock.Now().addSecs(3600).toString(QStringLiteral("hh:mm"));
-    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Stop time:"), value) ||
+    if (!fPrompt.InputQuery(window(), title, why + QStringLiteral("Stop time:"), value) ||
         fQuestionsCancelled)
       return false;
+    why.clear();
     int hour = 0;
     int minute = 0;
-    if (SplitHourMinute(value, hour, minute) && hour >= 0 && hour <= 23 && minute >= 0 &&
-        minute <= 59) {
-      edtStopTime->setTime(QTime(hour, minute));
-      return true;
+    if (!SplitHourMinute(value, hour, minute) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59)
+      continue;
+    const QTime stop(hour, minute);
+    const QString nowText = HourMinuteText(fClock.Now().time()); // after the dialog
+    if (HourMinuteText(stop) <= nowText) {
+      why = QStringLiteral("%1 has already passed today (now %2). Give a later time, or "
+                           "Cancel and answer No for a stop after midnight.\n")
+                .arg(HourMinuteText(stop), nowText);
+      continue;
     }
+    edtStopTime->setTime(stop);
+    return true;
   }
 }
 
 bool TOptionPanel::AskStopOffset() {
+  QString why;
   for (bool first = true;; first = false) {
     const QString title = first ? QStringLiteral("Enter the time offset in format hh:mm")
                                 : QStringLiteral("Enter the correct time offset in format hh:mm");
     QString value = QStringLiteral("01:00");
-    if (!fPrompt.InputQuery(window(), title, QStringLiteral("Time offset:"), value) ||
+    if (!fPrompt.InputQuery(window(), title, why + QStringLiteral("Time offset:"), value) ||
         fQuestionsCancelled)
       return false;
+    why.clear();
     int hours = 0;
     int minutes = 0;
-    if (SplitHourMinute(value, hours, minutes)) {
-      const QDateTime stop = fClock.Now().addSecs(static_cast<qint64>(hours) * 3600 +
-                                                  static_cast<qint64>(minutes) * 60);
-      edtStopTime->setTime(QTime(stop.time().hour(), stop.time().minute()));
-      return true;
+    if (!SplitHourMinute(value, hours, minutes))
+      continue;
+    const qint64 offsetMinutes = static_cast<qint64>(hours) * 60 + minutes;
+    if (offsetMinutes < 1 || offsetMinutes >= 24 * 60) {
+      why = QStringLiteral("An offset of %1 gives no stop time ahead within a day: give one "
+                           "from 00:01 to 23:59.\n")
+                .arg(value);
+      continue;
     }
+    const QDateTime stop = fClock.Now().addSecs(offsetMinutes * 60);
+    edtStopTime->setTime(QTime(stop.time().hour(), stop.time().minute()));
+    return true;
   }
 }
 

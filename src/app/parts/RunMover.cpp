@@ -2,6 +2,7 @@
 #include "RunMover.h"
 
 #include "Canvas.h"
+#include "CurvedPath.h"
 #include "DrawHost.h"
 #include "DrawLineThread.h"
 #include "GraphPanel.h"
@@ -10,6 +11,7 @@
 #include "Random.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QVector>
@@ -36,6 +38,12 @@ public:
   void SetColorControls(bool aExt) override { fMover.fGraph.SetColorControls(aExt); }
   void RemoveCanvasPopup() override { fMover.fImage.SetPopupMenu(nullptr); }
   bool PointerOnBareCanvas(const TPoint &aScreenPoint) override {
+    if (fMover.fClicksHeld)
+      return false; // the screen was locked meanwhile: nothing is clicked
+    // A question of the program's own opened meanwhile and may stand over the canvas:
+    // the click would answer it.
+    if (QGuiApplication::modalWindow())
+      return false;
     TImage &canvas = fMover.fImage;
     if (!Pointer().KnowsPosition()) {
       // Where the pointer stands shows only in this program's own pointer events: it is
@@ -109,7 +117,27 @@ bool TRunMover::LaunchMove() {
   // launched, drawn or counted.
   if (fDrawHost->Waiting || !fPointer->Reaches())
     return false;
+  // A question of the program's own is open (the close question, the colour dialog, an
+  // input box, the Summary): the pointer stays with the user who answers it.
+  if (QGuiApplication::modalWindow())
+    return false;
+  if (fManner.Nudge) {
+    // The pointer stays where it is: nothing is walked, drawn or clicked.
+    if (!fPointer->Nudge())
+      return false;
+    if (fManner.PressKey)
+      fPointer->TapKey(fManner.Key);
+    return true;
+  }
   const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
+  std::vector<TPoint> path;
+  if (fManner.Curved) {
+    // Bent to either side by up to 0.6 of half the line's length, within the canvas.
+    const double bend = (RandomRange(0, 2001) - 1000) / 1000.0 * 0.6;
+    const TPoint control = CurveControlPoint(fPt, endPoint, bend, 5, 16, fImage.width() - 10,
+                                             fImage.height() - 10);
+    path = CurvedPathPoints(fPt, control, endPoint);
+  }
   // Workers that ended without being waited for have freed themselves.
   fDrawHost->Workers.removeIf([](const QPointer<TDrawPointsLineThread> &w) { return w.isNull(); });
 
@@ -117,7 +145,7 @@ bool TRunMover::LaunchMove() {
   auto *worker = new TDrawPointsLineThread(
       fCanvas.get(), fPt, endPoint, TPoint{corner.x(), corner.y()}, fGraph.ChangeColor(),
       fGraph.RandomPen(), fGraph.GraphDemo(), fOptions.MoveDelay(), fOptions.ClickAfterMove(),
-      fGraph.WavePen(), fIncreaseWave, fLastPenSize, fDrawHost.get());
+      fGraph.WavePen(), fIncreaseWave, fLastPenSize, fDrawHost.get(), std::move(path));
   // The worker already runs, but its end notification comes through this (main) thread,
   // which does not return to its event loop before this connection is made.
   connect(worker, &TDrawPointsLineThread::Terminated, this, &TRunMover::LineThreadTerminated);
@@ -128,7 +156,12 @@ bool TRunMover::LaunchMove() {
   return true;
 }
 
-void TRunMover::LineThreadTerminated(QObject *) { fThreadRunning = false; }
+void TRunMover::LineThreadTerminated(QObject *) {
+  fThreadRunning = false;
+  // After the walk (and its click): the key for sessions where motion alone does not count.
+  if (fManner.PressKey && !fClicksHeld && !fDrawHost->Waiting)
+    fPointer->TapKey(fManner.Key);
+}
 
 void TRunMover::StopWorkerAndWait() {
   TDrawHost *host = fDrawHost.get();

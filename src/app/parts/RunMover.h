@@ -19,6 +19,15 @@ class TGraphPanel;
 class TImage;
 class TOptionPanel;
 
+// How a tick keeps the session active: the visible walk (straight or curved) or a
+// one-pixel nudge, and a quiet key pressed after each move.
+struct TMoveManner {
+  bool Nudge = false;
+  bool Curved = false;
+  bool PressKey = false;
+  TQuietKey Key = TQuietKey::F15;
+};
+
 class TRunMover final : public QObject, public IRunMover {
   Q_OBJECT
 
@@ -47,6 +56,11 @@ public:
   int LastPenSize() const { return fLastPenSize; }
   void SetLastPenSize(int aValue) { fLastPenSize = aValue; }
   bool ThreadRunning() const { return fThreadRunning; }
+  void SetManner(const TMoveManner &aManner) { fManner = aManner; }
+  const TMoveManner &Manner() const { return fManner; }
+  // While held (a locked screen), a move under way ends without its click.
+  void SetClicksHeld(bool aHeld) { fClicksHeld = aHeld; }
+  bool ClicksHeld() const { return fClicksHeld; }
 
 private:
   class TDrawHost;
@@ -64,4 +78,6 @@ private:
   bool fIncreaseWave = true;
   int fLastPenSize = 2;
   bool fThreadRunning = false;
+  bool fClicksHeld = false;
+  TMoveManner fManner;
 };

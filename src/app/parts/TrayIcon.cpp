@@ -55,7 +55,7 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
   miTrayStartStop = pmTray->addAction(QStringLiteral("Start"));
   miTrayStartStop->setObjectName(QStringLiteral("miTrayStartStop"));
   connect(miTrayStartStop, &QAction::triggered, this, [this] { fSession.ToggleRun(); });
-  QAction *miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
+  miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
   miTrayShowWindow->setObjectName(QStringLiteral("miTrayShowWindow"));
   connect(miTrayShowWindow, &QAction::triggered, this, &TTrayIcon::ShowWindowRequested);
   miTraySummary = pmTray->addAction(QStringLiteral("Summary"));
@@ -73,8 +73,11 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
   });
   connect(pmTray, &QMenu::aboutToShow, this, [this] {
     RunStateChanged();
+    // A window in sight needs no showing.
+    miTrayShowWindow->setVisible(fWindow.isHidden() || fWindow.isMinimized());
     // While a dialog waits for an answer (the stop-time question, the Summary window),
-    // the run and the window must not change under it: only "Show Window" is offered.
+    // the run and the window must not change under it: only "Show Window" is offered,
+    // and that while the window is out of sight.
     const bool free = QApplication::activeModalWidget() == nullptr;
     for (QAction *a : {miTrayStartStop, miTraySummary, miTrayExit})
       a->setEnabled(free);
@@ -85,6 +88,7 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
     if (fTrayIcon)
       fTrayIcon->setToolTip(TrayToolTip());
   });
+  connect(&fSession, &TRunSession::PauseChanged, this, &TTrayIcon::RunStateChanged);
   connect(&fSession, &TRunSession::RunStarted, this, &TTrayIcon::RunStateChanged);
   connect(&fSession, &TRunSession::RunStopped, this, &TTrayIcon::RunStateChanged);
 
@@ -103,8 +107,7 @@ void TTrayIcon::StartFollowingTrays() {
 
 void TTrayIcon::WatchForTrays() {
   // A tray that comes or goes is told, not looked for: nothing runs while none changes.
-  auto *watch = new TTrayHostWatch(this);
-  connect(watch, &TTrayHostWatch::Changed, this, &TTrayIcon::TrayHostChanged);
+  connect(new TTrayHostWatch(this), &TTrayHostWatch::Changed, this, [this] { TrayHostChanged(); });
 }
 
 void TTrayIcon::TrayHostChanged() {

@@ -52,6 +52,7 @@ private:
   QAction *mniTrayIcon = nullptr;
   QMenu *pmTray = nullptr;
   QAction *miTrayStartStop = nullptr;
+  QAction *miTrayShowWindow = nullptr; // offered only while the window is out of sight
   QAction *miTraySummary = nullptr;
   QAction *miTrayExit = nullptr;
   QSystemTrayIcon *fTrayIcon = nullptr;

@@ -134,6 +134,25 @@ void TMutterPointer::mouse_event(std::uint32_t aFlags) {
   });
 }
 
+bool TMutterPointer::Nudge() {
+  if (fClosed)
+    return false;
+  SendGathered();
+  MoveBy(1, 0);
+  MoveBy(-1, 0);
+  return true;
+}
+
+bool TMutterPointer::TapKey(TQuietKey aKey) {
+  if (fClosed)
+    return false;
+  SendGathered();
+  const uint keysym = QuietKeySym(aKey);
+  Send(QStringLiteral("NotifyKeyboardKeysym"), {keysym, true});
+  Send(QStringLiteral("NotifyKeyboardKeysym"), {keysym, false});
+  return true;
+}
+
 bool TMutterPointer::Flush() {
   SendGathered();
   // Calls on one connection are handled in order, so the reply to this one comes after

@@ -30,6 +30,11 @@ public:
   // A walk's step: joins the motion sent at the end of the frame.
   void SendCursorPos(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
+  // One pixel right and back, as relative motions.
+  bool Nudge() override;
+  // NotifyKeyboardKeysym: mutter maps the keysym to a key of its own keymap.
+  bool TapKey(TQuietKey aKey) override;
+  bool HasKeyboard() const override { return !fClosed; }
   std::string Name() const override;
   bool KnowsPosition() const override { return false; }
   bool Reaches() const override { return !fClosed; }

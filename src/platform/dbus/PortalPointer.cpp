@@ -193,3 +193,11 @@ void TPortalPointer::mouse_event(std::uint32_t aFlags) {
     Notify(QStringLiteral("NotifyPointerButton"), {aButton, uint(aPress ? 1 : 0)});
   });
 }
+
+bool TPortalPointer::Nudge() {
+  if (!fStarted)
+    return false;
+  Notify(QStringLiteral("NotifyPointerMotion"), {1.0, 0.0});
+  Notify(QStringLiteral("NotifyPointerMotion"), {-1.0, 0.0});
+  return true;
+}

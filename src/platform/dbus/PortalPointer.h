@@ -31,6 +31,7 @@ public:
 
   void SetCursorPos(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
+  bool Nudge() override;
   std::string Name() const override;
   bool KnowsPosition() const override { return false; }
   bool Reaches() const override { return !fRefused; }

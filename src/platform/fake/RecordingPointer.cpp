@@ -3,6 +3,8 @@
 
 #include <QPoint>
 
+#include <algorithm>
+
 void TRecordingPointer::SetCursorPos(int aX, int aY) {
   fCalls.append(TCall{TCall::SetCursorPosCall, aX, aY, 0});
 }
@@ -30,4 +32,21 @@ QVector<std::uint32_t> TRecordingPointer::ButtonFlags() const {
     if (call.Kind == TCall::MouseEventCall)
       flags.append(call.Flags);
   return flags;
+}
+
+bool TRecordingPointer::Nudge() {
+  fCalls.append(TCall{TCall::NudgeCall, 0, 0, 0});
+  return true;
+}
+
+bool TRecordingPointer::TapKey(TQuietKey aKey) {
+  if (!Keyboard)
+    return false;
+  fCalls.append(TCall{TCall::KeyCall, 0, 0, QuietKeySym(aKey)});
+  return true;
+}
+
+int TRecordingPointer::CountOf(TCall::TKind aKind) const {
+  return static_cast<int>(std::count_if(fCalls.begin(), fCalls.end(),
+                                        [aKind](const TCall &c) { return c.Kind == aKind; }));
 }

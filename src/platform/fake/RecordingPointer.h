@@ -11,10 +11,10 @@
 class TRecordingPointer : public IPointerBackEnd {
 public:
   struct TCall {
-    enum TKind { SetCursorPosCall, MouseEventCall } Kind;
+    enum TKind { SetCursorPosCall, MouseEventCall, NudgeCall, KeyCall } Kind;
     int X = 0;               // SetCursorPos
     int Y = 0;               // SetCursorPos
-    std::uint32_t Flags = 0; // mouse_event
+    std::uint32_t Flags = 0; // mouse_event; TapKey: the key's keysym
     friend bool operator==(const TCall &, const TCall &) = default;
   };
 
@@ -23,6 +23,13 @@ public:
   void SendCursorPos(int aX, int aY) override;
   void Push() override { ++Pushes; }
   void mouse_event(std::uint32_t aFlags) override;
+  bool Nudge() override;
+  bool TapKey(TQuietKey aKey) override;
+  bool HasKeyboard() const override { return Keyboard; }
+  // False stands for a back end without a keyboard.
+  bool Keyboard = true;
+  // Calls of one kind, in order.
+  int CountOf(TCall::TKind aKind) const;
 
   // How many positions came through SendCursorPos (without waiting), and Push calls.
   int Sent = 0;

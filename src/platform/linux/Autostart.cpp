@@ -28,6 +28,11 @@ std::optional<QString> AutostartEntryText(const QString &aExecutable) {
   text += QStringLiteral("Exec=%1 %2\n").arg(*exec, QLatin1String(kMinimizedSwitch));
   text += QLatin1String("Terminal=false\n");
   text += QLatin1String("X-GNOME-Autostart-enabled=true\n");
+  // Started with --minimized, the window waits in the tray: the desktops that know these
+  // keys start the program after their panel (and its tray) is up.
+  text += QLatin1String("X-GNOME-Autostart-Delay=5\n");
+  text += QLatin1String("X-KDE-autostart-after=panel\n");
+  text += QLatin1String("X-LXQt-Need-Tray=true\n");
   return text;
 }
 

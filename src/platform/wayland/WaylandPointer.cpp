@@ -4,6 +4,7 @@
 #include "RelativeSteps.h"
 
 #include "fake-input-client-protocol.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <QSocketNotifier>
@@ -11,6 +12,8 @@
 #include <wayland-client.h>
 
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,7 +29,22 @@ struct TGlobals {
   wl_seat *Seat = nullptr;
   zwlr_virtual_pointer_manager_v1 *WlrManager = nullptr;
   org_kde_kwin_fake_input *FakeInput = nullptr;
+  zwp_virtual_keyboard_manager_v1 *KeyboardManager = nullptr;
 };
+
+// The keymap of the virtual keyboard of wlroots compositors: the two keys it presses
+// (X key codes are the Linux input codes + 8).
+constexpr char kQuietKeymap[] = R"(xkb_keymap {
+  xkb_keycodes "fenwo" { minimum = 8; maximum = 255; <LFSH> = 50; <FK15> = 193; };
+  xkb_types "fenwo" { type "ONE_LEVEL" { modifiers = none; level_name[Level1] = "Any"; }; };
+  xkb_compatibility "fenwo" { interpret Shift_L { action = SetMods(modifiers = Shift); }; };
+  xkb_symbols "fenwo" {
+    key <LFSH> { [ Shift_L ] };
+    key <FK15> { [ F15 ] };
+    modifier_map Shift { <LFSH> };
+  };
+};
+)";
 
 void GlobalAdded(void *aData, wl_registry *aRegistry, uint32_t aName, const char *aInterface,
                  uint32_t aVersion) {
@@ -40,6 +58,9 @@ void GlobalAdded(void *aData, wl_registry *aRegistry, uint32_t aName, const char
   } else if (std::strcmp(aInterface, org_kde_kwin_fake_input_interface.name) == 0) {
     globals->FakeInput = static_cast<org_kde_kwin_fake_input *>(wl_registry_bind(
         aRegistry, aName, &org_kde_kwin_fake_input_interface, std::min(aVersion, 4u)));
+  } else if (std::strcmp(aInterface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+    globals->KeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1 *>(wl_registry_bind(
+        aRegistry, aName, &zwp_virtual_keyboard_manager_v1_interface, 1u));
   }
 }
 
@@ -67,6 +88,10 @@ public:
 
   ~TWaylandPointer() override {
     fNotifier.reset();
+    if (fKeyboard)
+      zwp_virtual_keyboard_v1_destroy(fKeyboard);
+    if (fGlobals.KeyboardManager)
+      zwp_virtual_keyboard_manager_v1_destroy(fGlobals.KeyboardManager);
     if (fVirtual)
       zwlr_virtual_pointer_v1_destroy(fVirtual);
     if (fGlobals.WlrManager)
@@ -113,6 +138,40 @@ public:
 
   bool Flush() override { return !fLost && wl_display_roundtrip(fDisplay) >= 0; }
 
+  bool Nudge() override {
+    if (fLost)
+      return false;
+    MoveBy(1, 0);
+    MoveBy(-1, 0);
+    return true;
+  }
+
+  bool HasKeyboard() const override {
+    if (fLost)
+      return false;
+    if (fProtocol == TProtocol::KWin)
+      return fGlobals.FakeInput && org_kde_kwin_fake_input_get_version(fGlobals.FakeInput) >= 4;
+    return fGlobals.KeyboardManager != nullptr;
+  }
+
+  bool TapKey(TQuietKey aKey) override {
+    if (!HasKeyboard())
+      return false;
+    const std::uint32_t code = QuietKeyCode(aKey);
+    if (fProtocol == TProtocol::KWin) {
+      org_kde_kwin_fake_input_keyboard_key(fGlobals.FakeInput, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+      org_kde_kwin_fake_input_keyboard_key(fGlobals.FakeInput, code,
+                                           WL_KEYBOARD_KEY_STATE_RELEASED);
+    } else {
+      if (!fKeyboard && !MakeKeyboard())
+        return false;
+      zwp_virtual_keyboard_v1_key(fKeyboard, NowMs(), code, WL_KEYBOARD_KEY_STATE_PRESSED);
+      zwp_virtual_keyboard_v1_key(fKeyboard, NowMs(), code, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    Send();
+    return !fLost;
+  }
+
   void MoveBy(int aDx, int aDy) {
     if (fVirtual) {
       zwlr_virtual_pointer_v1_motion(fVirtual, NowMs(), wl_fixed_from_int(aDx),
@@ -151,6 +210,25 @@ private:
     fNotifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(fDisplay),
                                                   QSocketNotifier::Read);
     QObject::connect(fNotifier.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
+    return true;
+  }
+
+  // The virtual keyboard of wlroots compositors, made at the first key: it needs its
+  // keymap before its first key.
+  bool MakeKeyboard() {
+    const int fd = memfd_create("fenwo-keymap", MFD_CLOEXEC);
+    if (fd < 0)
+      return false;
+    const size_t size = sizeof kQuietKeymap; // with its closing zero, as keymaps are sent
+    if (write(fd, kQuietKeymap, size) != static_cast<ssize_t>(size)) {
+      close(fd);
+      return false;
+    }
+    fKeyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(fGlobals.KeyboardManager,
+                                                                        fGlobals.Seat);
+    zwp_virtual_keyboard_v1_keymap(fKeyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                   static_cast<std::uint32_t>(size));
+    close(fd); // the request carries its own copy of the descriptor
     return true;
   }
 
@@ -196,6 +274,7 @@ private:
   wl_registry *fRegistry = nullptr;
   TGlobals fGlobals;
   zwlr_virtual_pointer_v1 *fVirtual = nullptr;
+  zwp_virtual_keyboard_v1 *fKeyboard = nullptr;
   std::unique_ptr<QSocketNotifier> fNotifier;
   TRelativeSteps fSteps;
   bool fLost = false;

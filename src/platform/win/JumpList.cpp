@@ -40,6 +40,11 @@ template <class T> struct TComPtr {
 };
 
 QString Failure(const char *aWhat, HRESULT aResult) {
+  // Wine, for one, has the list's class but not its calls.
+  if (aResult == E_NOTIMPL || aResult == REGDB_E_CLASSNOTREG)
+    return QStringLiteral("this system offers no taskbar jump list (%1: 0x%2)")
+        .arg(QLatin1String(aWhat))
+        .arg(quint32(aResult), 8, 16, QLatin1Char('0'));
   return QStringLiteral("%1 failed (0x%2)")
       .arg(QLatin1String(aWhat))
       .arg(quint32(aResult), 8, 16, QLatin1Char('0'));
@@ -120,8 +125,7 @@ bool PublishLauncherEntry(QString *aPath, QString *aError) {
   HRESULT hr = CoCreateInstance(kClsidDestinationList, nullptr, CLSCTX_INPROC_SERVER,
                                 __uuidof(ICustomDestinationList), list.Void());
   if (FAILED(hr))
-    return fail(QStringLiteral("this system offers no taskbar jump list (%1)")
-                    .arg(Failure("ICustomDestinationList", hr)));
+    return fail(Failure("ICustomDestinationList", hr));
   // The list is the executable's own, as its taskbar button is: the system's default
   // application ID is taken from the executable's path.
   list->DeleteList(nullptr);

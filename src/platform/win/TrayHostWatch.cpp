@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TrayHostWatch.h"
 
-// The taskbar's notification area is always there while the shell runs, and when the
-// shell (explorer) starts again it announces "TaskbarCreated", on which Qt's Windows
-// platform puts its icons back by itself: there is nothing to tell.
+// The taskbar's notification area is always there on Windows; when Explorer restarts, Qt
+// puts the icon back by itself (the TaskbarCreated message). Nothing to watch.
 TTrayHostWatch::TTrayHostWatch(QObject *aParent) : QObject(aParent) {}

@@ -56,7 +56,14 @@ bool TX11Pointer::Ok() const {
   return fDisplay != nullptr;
 }
 
-TX11Pointer::~TX11Pointer() = default;
+TX11Pointer::~TX11Pointer() {
+  if (fDisplay && fLentKeyCode) {
+    // The lent key code goes back to having no symbol.
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(fDisplay, static_cast<KeyCode>(fLentKeyCode), 1, &none, 1);
+    XSync(fDisplay, False);
+  }
+}
 
 void TX11Pointer::SetCursorPos(int aX, int aY) {
   if (!Ok())
@@ -109,4 +116,66 @@ void TX11Pointer::mouse_event(std::uint32_t aFlags) {
   }
   if (sent)
     XSync(fDisplay, False);
+}
+
+bool TX11Pointer::Nudge() {
+  if (!Ok())
+    return false;
+  Window root = 0;
+  Window child = 0;
+  int x = 0, y = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(fDisplay, DefaultRootWindow(fDisplay), &root, &child, &x, &y, &winX, &winY,
+                     &mask))
+    return false; // the pointer is on another screen of the display
+  // Towards the inside, so the step is never lost at the screen's left edge.
+  const int step = x > 0 ? -1 : 1;
+  fCalls->FakeMotionEvent(fDisplay, -1, x + step, y, CurrentTime);
+  fCalls->FakeMotionEvent(fDisplay, -1, x, y, CurrentTime);
+  XSync(fDisplay, False);
+  return true;
+}
+
+// A keymap without the key (Xvfb's has no F15) lends it a key code that has no symbol,
+// for as long as this back end lives.
+KeyCode TX11Pointer::LendKeyCode(unsigned long aKeySym) {
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(fDisplay, &low, &high);
+  KeySym *map = XGetKeyboardMapping(fDisplay, static_cast<KeyCode>(low), high - low + 1, &perCode);
+  if (!map)
+    return 0;
+  KeyCode spare = 0;
+  for (int code = high; code >= low && !spare; --code) {
+    bool empty = true;
+    for (int i = 0; i < perCode && empty; ++i)
+      empty = map[(code - low) * perCode + i] == NoSymbol;
+    if (empty)
+      spare = static_cast<KeyCode>(code);
+  }
+  XFree(map);
+  if (!spare)
+    return 0;
+  KeySym symbol = aKeySym;
+  XChangeKeyboardMapping(fDisplay, spare, 1, &symbol, 1);
+  XSync(fDisplay, False);
+  fLentKeyCode = spare;
+  fLentKeySym = aKeySym;
+  return spare;
+}
+
+bool TX11Pointer::TapKey(TQuietKey aKey) {
+  if (!Ok())
+    return false;
+  const KeySym symbol = QuietKeySym(aKey);
+  KeyCode code = XKeysymToKeycode(fDisplay, symbol);
+  if (code == 0 && fLentKeyCode != 0 && fLentKeySym == symbol)
+    code = fLentKeyCode;
+  else if (code == 0 && fLentKeyCode == 0)
+    code = LendKeyCode(symbol);
+  if (code == 0)
+    return false;
+  fCalls->FakeKeyEvent(fDisplay, code, True, CurrentTime);
+  fCalls->FakeKeyEvent(fDisplay, code, False, CurrentTime);
+  XSync(fDisplay, False);
+  return true;
 }

@@ -37,11 +37,20 @@ public:
   void Push() override;
   bool Flush() override;
   void mouse_event(std::uint32_t aFlags) override;
+  // One device pixel towards the screen's inside and back, as absolute motions.
+  bool Nudge() override;
+  // The key's keycode in the server's keymap; false when the keymap has none for it.
+  bool TapKey(TQuietKey aKey) override;
+  bool HasKeyboard() const override { return Ok(); }
   std::string Name() const override { return "XTest (X11)"; }
   bool Reaches() const override { return Ok(); }
 
 private:
+  unsigned char LendKeyCode(unsigned long aKeySym);
+
   std::unique_ptr<TX11Connection> fConnection;
+  unsigned char fLentKeyCode = 0;
+  unsigned long fLentKeySym = 0;
   // Set by the first Ok(): the display once it is known to have XTEST, and the calls.
   mutable bool fChecked = false;
   mutable _XDisplay *fDisplay = nullptr;

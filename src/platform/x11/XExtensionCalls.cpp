@@ -33,7 +33,8 @@ const TXTestCalls *XTestCalls(std::string *aWhy) {
     void *library = Open("libXtst.so.6", why);
     if (!library || !Take(library, "XTestQueryExtension", taken.QueryExtension, why) ||
         !Take(library, "XTestFakeMotionEvent", taken.FakeMotionEvent, why) ||
-        !Take(library, "XTestFakeButtonEvent", taken.FakeButtonEvent, why))
+        !Take(library, "XTestFakeButtonEvent", taken.FakeButtonEvent, why) ||
+        !Take(library, "XTestFakeKeyEvent", taken.FakeKeyEvent, why))
       return nullptr;
     return &taken;
   }();
@@ -48,7 +49,8 @@ const TXScreenSaverCalls *XScreenSaverCalls(std::string *aWhy) {
     static TXScreenSaverCalls taken{};
     void *library = Open("libXss.so.1", why);
     if (!library || !Take(library, "XScreenSaverQueryExtension", taken.QueryExtension, why) ||
-        !Take(library, "XScreenSaverQueryInfo", taken.QueryInfo, why))
+        !Take(library, "XScreenSaverQueryInfo", taken.QueryInfo, why) ||
+        !Take(library, "XScreenSaverSelectInput", taken.SelectInput, why))
       return nullptr;
     return &taken;
   }();

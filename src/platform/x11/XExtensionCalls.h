@@ -15,11 +15,13 @@ struct TXTestCalls {
   decltype(&XTestQueryExtension) QueryExtension;
   decltype(&XTestFakeMotionEvent) FakeMotionEvent;
   decltype(&XTestFakeButtonEvent) FakeButtonEvent;
+  decltype(&XTestFakeKeyEvent) FakeKeyEvent;
 };
 
 struct TXScreenSaverCalls {
   decltype(&XScreenSaverQueryExtension) QueryExtension;
   decltype(&XScreenSaverQueryInfo) QueryInfo;
+  decltype(&XScreenSaverSelectInput) SelectInput;
 };
 
 // Null when the library cannot be opened or lacks one of the calls (then aWhy, when

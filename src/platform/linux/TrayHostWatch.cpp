@@ -19,14 +19,13 @@ TTrayHostWatch::TTrayHostWatch(QObject *aParent) : QObject(aParent) {
   // once a tray has been asked for, and tells through its native interface.
   if (QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface()) {
     if (native->metaObject()->indexOfSignal("systemTrayWindowChanged(QScreen*)") >= 0)
-      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(HostChanged()));
+      connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SIGNAL(Changed()));
   }
   // A tray of the D-Bus kind: its watcher service comes onto or leaves the session bus.
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (bus.isConnected()) {
     auto *watcher = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), bus,
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            &TTrayHostWatch::HostChanged);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayHostWatch::Changed);
   }
 }
