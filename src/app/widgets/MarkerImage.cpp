@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MarkerImage.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TMarkerImage::TMarkerImage(TKind aKind, const QRect &aGeometry, QWidget *aParent)
     : QLabel(aParent), fKind(aKind) {
@@ -9,6 +13,8 @@ TMarkerImage::TMarkerImage(TKind aKind, const QRect &aGeometry, QWidget *aParent
   setAttribute(Qt::WA_TranslucentBackground);
   if (aKind == TKind::From || aKind == TKind::To || aKind == TKind::Position)
     setCursor(Qt::SizeHorCursor);
+  else
+    setFocusPolicy(Qt::TabFocus);
   setGeometry(aGeometry);
   Redraw();
 }
@@ -38,4 +44,25 @@ void TMarkerImage::mouseReleaseEvent(QMouseEvent *aEvent) {
   aEvent->accept();
   if (aEvent->button() == Qt::LeftButton && rect().contains(aEvent->position().toPoint()))
     emit Clicked();
+}
+
+void TMarkerImage::keyPressEvent(QKeyEvent *aEvent) {
+  const int key = aEvent->key();
+  if (focusPolicy() != Qt::NoFocus &&
+      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    aEvent->accept();
+    emit Clicked();
+    return;
+  }
+  QLabel::keyPressEvent(aEvent);
+}
+
+void TMarkerImage::paintEvent(QPaintEvent *aEvent) {
+  QLabel::paintEvent(aEvent);
+  if (!hasFocus())
+    return;
+  QPainter p(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
 }

@@ -27,7 +27,8 @@ public:
 
 signals:
   void MouseMoved(Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers, int aX);
-  // A left press and release over the picture.
+  // A left press and release over the picture; for an arrow, also Space or Return while
+  // it has the focus (arrows take the focus by Tab).
   void Clicked();
 
 protected:
@@ -35,6 +36,8 @@ protected:
   void mouseMoveEvent(QMouseEvent *aEvent) override;
   void mouseReleaseEvent(QMouseEvent *aEvent) override;
   void resizeEvent(QResizeEvent *aEvent) override;
+  void keyPressEvent(QKeyEvent *aEvent) override;
+  void paintEvent(QPaintEvent *aEvent) override;
 
 private:
   void Redraw();
