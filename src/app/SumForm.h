@@ -126,6 +126,7 @@ private:
 
   TSumArr fSumArr;
   TSumArr fSumArrSQL;
+  bool fLoading = false; // a load from the log is under way
   TSumTableModel *fModel = nullptr;
   std::function<TSumArr()> fOtherUnsaved;
   TRefsOf fRefsOf;

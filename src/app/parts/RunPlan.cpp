@@ -7,6 +7,7 @@
 #include "RunSession.h"
 #include "ScheduleDialog.h"
 #include "SettingsTable.h"
+#include "SystemWallAlarm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,7 +26,7 @@ TRunPlan::TRunPlan(TRunSession &aSession, TOptionPanel &aOptions, IClock &aClock
           return std::nullopt;
         return aOptions.StopTime();
       },
-      this);
+      this, MakeSystemWallAlarm(aClock));
 
   aOptionsMenu.addSeparator()->setObjectName(QStringLiteral("mniN5"));
   mniRandomSpread = aOptionsMenu.addMenu(QStringLiteral("&Random Spread"));
