@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "InstanceLock.h"
 #include "Journal.h"
+#include "PrivateFiles.h"
 #include "Prompt.h"
 #include "RunSession.h"
 
@@ -16,6 +17,8 @@
 
 namespace {
 
+const QString kLogName = QStringLiteral("FenwoPaint.db");
+
 TJournalKeeper::TKey KeyOf(const TSumElem &aRecord) {
   return {aRecord.Start_time.isValid() ? aRecord.Start_time.toMSecsSinceEpoch() : 0,
           aRecord.End_time.isValid() ? aRecord.End_time.toMSecsSinceEpoch() : 0,
@@ -23,6 +26,8 @@ TJournalKeeper::TKey KeyOf(const TSumElem &aRecord) {
 }
 
 QString LockPathOf(const QString &aJournal) { return aJournal + QStringLiteral(".lock"); }
+
+QString Native(const QString &aPath) { return QDir::toNativeSeparators(aPath); }
 
 } // namespace
 
@@ -38,6 +43,7 @@ TJournalKeeper::TJournalKeeper(QString aFolder, TRunSession &aSession, IClock &a
   fOwnPath = fFolder + QStringLiteral("/pending-%1-%2.db")
                            .arg(QCoreApplication::applicationPid())
                            .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+  fFiles.emplace_back(); // this instance's own, made at its first use
   connect(&fSession, &TRunSession::RunStarted, this, &TJournalKeeper::RunStarted);
   connect(&fSession, &TRunSession::RunStopped, this, &TJournalKeeper::RunStopped);
   // Heard after the session's own handling of the tick.
@@ -46,30 +52,55 @@ TJournalKeeper::TJournalKeeper(QString aFolder, TRunSession &aSession, IClock &a
 }
 
 TJournalKeeper::~TJournalKeeper() {
-  if (fJournal) {
-    if (!fBroken && fKeys.isEmpty() && !fRunJournaled)
-      fJournal->CloseAndRemove();
-    fJournal.reset(); // closed; what it holds waits for the next start
+  std::vector<bool> used(fFiles.size(), false);
+  for (const QList<TRow> &rows : std::as_const(fKeys))
+    for (const TRow &row : rows)
+      used[static_cast<std::size_t>(row.File)] = true;
+  if (fRunJournaled)
+    used[0] = true;
+  for (std::size_t i = 0; i < fFiles.size(); ++i) {
+    TFile &file = fFiles[i];
+    if (file.Journal) {
+      if (!fBroken && !used[i])
+        file.Journal->CloseAndRemove();
+      file.Journal.reset(); // closed; what it holds waits for the next start
+    }
+    file.Lock.reset(); // the lock goes last: the journal is free to be taken from here on
   }
-  fLock.reset(); // the lock goes last: the journal is free to be taken from here on
+}
+
+TPendingJournal *TJournalKeeper::Own() const { return fFiles[0].Journal.get(); }
+
+qsizetype TJournalKeeper::Held() const {
+  qsizetype held = 0;
+  for (const QList<TRow> &rows : fKeys)
+    held += rows.size();
+  return held;
 }
 
 bool TJournalKeeper::Ensure() {
   if (fBroken)
     return false;
-  if (fJournal)
+  TFile &own = fFiles[0];
+  if (own.Journal)
     return true;
-  fLock = std::make_unique<TInstanceLock>(LockPathOf(fOwnPath));
-  if (!QDir().mkpath(fFolder)) {
-    Failed(QStringLiteral("the folder cannot be made"));
+  own.Lock = std::make_unique<TInstanceLock>(LockPathOf(fOwnPath));
+  QString error;
+  if (!MakePrivateFolder(fFolder, &error)) {
+    Failed(QStringLiteral("the folder cannot be made: %1").arg(error));
     return false;
   }
-  if (fLock->TryAcquire() != TInstanceLock::TResult::Acquired) {
-    Failed(QStringLiteral("its lock file cannot be made"));
+  const TOwnFile lockKind = ExamineOwnFile(own.Lock->Path());
+  if (lockKind != TOwnFile::Missing ||
+      own.Lock->TryAcquire() != TInstanceLock::TResult::Acquired) {
+    Failed(lockKind == TOwnFile::Missing
+               ? QStringLiteral("its lock file cannot be made")
+               : QStringLiteral("%1 is %2").arg(Native(own.Lock->Path()), OwnFileKindText(lockKind)));
     return false;
   }
-  fJournal = std::make_unique<TPendingJournal>(fOwnPath);
-  if (!fJournal->Open()) {
+  RestrictToOwner(own.Lock->Path());
+  own.Journal = std::make_unique<TPendingJournal>(fOwnPath);
+  if (!own.Journal->Open()) {
     Failed();
     return false;
   }
@@ -81,69 +112,145 @@ void TJournalKeeper::Failed(const QString &aReason) {
     return;
   fBroken = true;
   QString reason = aReason;
-  if (reason.isEmpty())
-    reason = fJournal && !fJournal->Error().isEmpty() ? fJournal->Error()
-                                                      : QStringLiteral("it cannot be written");
-  // What it holds may no longer match the list: it must not come back at the next start.
-  if (fJournal)
-    fJournal->CloseAndRemove();
-  if (fLock)
-    fLock->Release();
+  TPendingJournal *own = Own();
+  if (reason.isEmpty()) {
+    for (const TFile &file : fFiles)
+      if (file.Journal && !file.Journal->Error().isEmpty())
+        reason = file.Journal->Error();
+    if (reason.isEmpty())
+      reason = QStringLiteral("it cannot be written");
+  }
+  // What they hold may no longer match the list: it must not come back at the next start.
+  // (Our own journal's file is only removed when we made it: a name taken by something
+  // else is left alone.)
+  for (TFile &file : fFiles) {
+    if (file.Journal && (file.Journal.get() != own || own->IsOpen()))
+      file.Journal->CloseAndRemove();
+    if (file.Lock)
+      file.Lock->Release();
+  }
+  fKeys.clear();
   std::fprintf(stderr, "pending journal not written: %s (%s)\n", qPrintable(fOwnPath),
                qPrintable(reason));
   fPrompt.MessageBox(fWindow, QStringLiteral("Journal"),
                      QStringLiteral("Unsaved runs cannot be kept on disk in case the program "
                                     "is stopped:\r\n") +
-                         QDir::toNativeSeparators(fOwnPath) + QStringLiteral("\r\n") + reason +
+                         Native(fOwnPath) + QStringLiteral("\r\n") + reason +
                          QStringLiteral("\r\nThey stay in memory until saved to data base."),
                      TMsgIcon::Warning, QMessageBox::Ok);
 }
 
+void TJournalKeeper::TakeLeftover(const QString &aPath, TSumArr &aRecovered,
+                                  QStringList &aProblems) {
+  // Only files that this program made: a link (to another database, to a sibling
+  // journal) or anything else planted at a journal's name is told and left alone.
+  const TOwnFile kind = ExamineOwnFile(aPath);
+  if (kind != TOwnFile::Regular) {
+    aProblems.append(QStringLiteral("%1 is %2, not a journal of this program; it was left alone.")
+                         .arg(Native(aPath), OwnFileKindText(kind)));
+    return;
+  }
+  const QString lockPath = LockPathOf(aPath);
+  const auto putAside = [&](const QString &aWhy) {
+    QString error;
+    const QString target = PutJournalAside(aPath, &error);
+    aProblems.append(target.isEmpty()
+                         ? QStringLiteral("%1 could not be read (%2), and it could not be put "
+                                          "aside: %3.")
+                               .arg(Native(aPath), aWhy, error)
+                         : QStringLiteral("%1 could not be read (%2); it was put aside as %3.")
+                               .arg(Native(aPath), aWhy, Native(target)));
+  };
+  const TOwnFile lockKind = ExamineOwnFile(lockPath);
+  if (lockKind != TOwnFile::Missing && lockKind != TOwnFile::Regular) {
+    // No instance of ours holds a lock of that kind: nobody owns the journal.
+    putAside(QStringLiteral("its lock %1 is %2").arg(Native(lockPath), OwnFileKindText(lockKind)));
+    return;
+  }
+  auto lock = std::make_unique<TInstanceLock>(lockPath);
+  if (lock->TryAcquire() != TInstanceLock::TResult::Acquired)
+    return; // its instance still runs
+  RestrictToOwner(lockPath);
+  auto journal = std::make_unique<TPendingJournal>(aPath);
+  switch (journal->OpenLeftover()) {
+  case TPendingJournal::TLeftover::Opened:
+    break;
+  case TPendingJournal::TLeftover::Held:
+    return; // an instance that another host's lock hides
+  case TPendingJournal::TLeftover::Unreadable: {
+    const QString why = journal->Error();
+    journal.reset();
+    putAside(why);
+    return;
+  }
+  case TPendingJournal::TLeftover::NotAFile:
+  case TPendingJournal::TLeftover::Failed:
+    aProblems.append(QStringLiteral("%1 could not be opened (%2); it was left as it is.")
+                         .arg(Native(aPath), journal->Error()));
+    return;
+  }
+  // Rows that a store had put in the log before it was cut off (the log books them in
+  // the same transaction): they leave the journal, then the books of them go. A log that
+  // cannot be read now leaves them in; a store looks at the books again.
+  {
+    TDatMod log(kLogName);
+    QList<QPair<qint64, qint64>> stored;
+    if (log.Load_JournalStored(journal->Id(), stored) && !stored.isEmpty() &&
+        journal->RemoveRanges(stored))
+      log.Forget_JournalStored(journal->Id());
+  }
+  TSumArr records;
+  QList<qint64> keys;
+  if (!journal->ReadAll(records, &keys)) {
+    const QString why = journal->Error();
+    journal.reset();
+    putAside(why);
+    return;
+  }
+  if (records.isEmpty()) {
+    journal->CloseAndRemove();
+    return; // the lock file goes with the lock
+  }
+  const int file = static_cast<int>(fFiles.size());
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    records[i].DBId = 0;
+    fKeys[KeyOf(records[i])].append({file, keys[i]});
+  }
+  aRecovered += records;
+  fFiles.push_back({std::move(lock), std::move(journal)});
+}
+
 int TJournalKeeper::RecoverLeftovers() {
   const QDir folder(fFolder);
-  if (!folder.exists())
+  if (!folder.exists() || fBroken)
     return 0;
-  const QStringList names =
-      folder.entryList({QStringLiteral("pending-*.db")}, QDir::Files, QDir::Name);
+  // Links and other strange entries too (QDir::System), to tell them.
+  const QStringList names = folder.entryList({QStringLiteral("pending-*.db")},
+                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
   TSumArr recovered;
+  QStringList problems;
   for (const QString &name : names) {
     const QString path = folder.filePath(name);
     if (path == fOwnPath)
       continue;
-    TInstanceLock lock(LockPathOf(path));
-    if (lock.TryAcquire() != TInstanceLock::TResult::Acquired)
-      continue; // its instance still runs
-    TSumArr records;
-    {
-      TPendingJournal leftover(path);
-      // Held after all (an instance that another host's lock hides), or not a journal:
-      // left as it is.
-      if (!leftover.Open() || !leftover.ReadAll(records))
-        continue;
-      if (!records.isEmpty()) {
-        if (!Ensure())
-          return 0; // left for a start that can keep them safe
-        const QList<qint64> keys = fJournal->AddMany(records);
-        if (keys.size() != records.size()) {
-          Failed();
-          return 0;
-        }
-        for (qsizetype i = 0; i < records.size(); ++i)
-          fKeys[KeyOf(records[i])].append(keys[i]);
-        recovered += records;
-      }
-      leftover.CloseAndRemove();
-    }
+    TakeLeftover(path, recovered, problems);
   }
   // Locks of instances that died before their journal was made.
   for (const QString &name :
        folder.entryList({QStringLiteral("pending-*.db.lock")}, QDir::Files | QDir::Hidden)) {
     const QString journal = folder.filePath(name.chopped(5));
-    if (journal == fOwnPath || QFileInfo::exists(journal))
+    if (journal == fOwnPath || QFileInfo::exists(journal) || QFileInfo(journal).isSymLink() ||
+        ExamineOwnFile(folder.filePath(name)) != TOwnFile::Regular)
       continue;
     TInstanceLock lock(folder.filePath(name));
     if (lock.TryAcquire() == TInstanceLock::TResult::Acquired)
       lock.Release(); // taken from a dead owner and let go: the file goes with it
+  }
+  if (!problems.isEmpty()) {
+    for (const QString &problem : std::as_const(problems))
+      std::fprintf(stderr, "pending journal: %s\n", qPrintable(problem));
+    fPrompt.MessageBox(fWindow, QStringLiteral("Journal"), problems.join(QStringLiteral("\r\n")),
+                       TMsgIcon::Warning, QMessageBox::Ok);
   }
   if (recovered.isEmpty())
     return 0;
@@ -175,7 +282,7 @@ TSumElem TJournalKeeper::CurrentSoFar() const {
 void TJournalKeeper::RunStarted() {
   if (!Ensure())
     return;
-  if (!fJournal->SetCurrent(CurrentSoFar())) {
+  if (!Own()->SetCurrent(CurrentSoFar())) {
     Failed();
     return;
   }
@@ -185,7 +292,7 @@ void TJournalKeeper::RunStarted() {
 void TJournalKeeper::Ticked() {
   if (!fRunJournaled || !fSession.RunActive() || fBroken)
     return;
-  if (!fJournal->SetCurrent(CurrentSoFar()))
+  if (!Own()->SetCurrent(CurrentSoFar()))
     Failed();
 }
 
@@ -193,17 +300,31 @@ void TJournalKeeper::RunStopped() {
   if (fSession.SumArr().isEmpty() || !Ensure())
     return;
   const TSumElem &record = fSession.SumArr().constLast();
-  const qint64 key = fRunJournaled ? fJournal->CloseCurrent(record) : fJournal->Add(record);
+  const qint64 key = fRunJournaled ? Own()->CloseCurrent(record) : Own()->Add(record);
   fRunJournaled = false;
   if (key == 0) {
     Failed();
     return;
   }
-  fKeys[KeyOf(record)].append(key);
+  fKeys[KeyOf(record)].append({0, key});
+}
+
+bool TJournalKeeper::RemoveRows(const QList<TRow> &aRows) {
+  QHash<int, QList<qint64>> byFile;
+  for (const TRow &row : aRows)
+    byFile[row.File].append(row.Key);
+  for (auto it = byFile.cbegin(); it != byFile.cend(); ++it) {
+    TPendingJournal *journal = fFiles[static_cast<std::size_t>(it.key())].Journal.get();
+    if (!journal || !journal->Remove(it.value())) {
+      Failed();
+      return false;
+    }
+  }
+  return true;
 }
 
 void TJournalKeeper::Follow(const TSumArr &aList, const TSumArr &aExcluded) {
-  if (fBroken || (!fJournal && aList.isEmpty()))
+  if (fBroken || (!Own() && fKeys.isEmpty() && aList.isEmpty()))
     return;
   QHash<TKey, qsizetype> wanted;
   wanted.reserve(aList.size());
@@ -216,15 +337,21 @@ void TJournalKeeper::Follow(const TSumArr &aList, const TSumArr &aExcluded) {
   }
   if (wanted.isEmpty()) {
     // Everything was stored or dropped (the usual end of a close or a Summary's move):
-    // one statement rather than one per record.
+    // one statement per file rather than one per record.
     if (fKeys.isEmpty())
       return;
     fKeys.clear();
-    if (Ensure() && !fJournal->RemoveClosed())
-      Failed();
+    for (std::size_t i = 0; i < fFiles.size(); ++i) {
+      TPendingJournal *journal = fFiles[i].Journal.get();
+      // A file taken over may still hold its dead instance's run as running: it goes too.
+      if (journal && !(i == 0 ? journal->RemoveClosed() : journal->Clear())) {
+        Failed();
+        return;
+      }
+    }
     return;
   }
-  QList<qint64> gone;
+  QList<TRow> gone;
   for (auto it = fKeys.begin(); it != fKeys.end(); ++it) {
     const qsizetype keep = wanted.value(it.key(), 0);
     while (it.value().size() > keep)
@@ -239,32 +366,84 @@ void TJournalKeeper::Follow(const TSumArr &aList, const TSumArr &aExcluded) {
     // Records beyond those already journaled under this key are new.
     if (want.value() > fKeys.value(key).size()) {
       added.append(record);
-      fKeys[key].append(0); // placeholder, filled below
+      fKeys[key].append({0, 0}); // placeholder, filled below
     }
   }
+  fKeys.removeIf([](const auto &aEntry) { return aEntry.value().isEmpty(); });
   if (gone.isEmpty() && added.isEmpty())
+    return;
+  if (!RemoveRows(gone))
+    return;
+  if (added.isEmpty())
     return;
   if (!Ensure())
     return;
-  if (!fJournal->Remove(gone)) {
-    Failed();
-    return;
-  }
-  const QList<qint64> keys = fJournal->AddMany(added);
+  const QList<qint64> keys = Own()->AddMany(added);
   if (keys.size() != added.size()) {
     Failed();
     return;
   }
   for (qsizetype i = 0; i < added.size(); ++i) {
-    QList<qint64> &journaled = fKeys[KeyOf(added[i])];
-    journaled[journaled.indexOf(0)] = keys[i];
+    QList<TRow> &journaled = fKeys[KeyOf(added[i])];
+    for (TRow &row : journaled)
+      if (row.File == 0 && row.Key == 0) {
+        row.Key = keys[i];
+        break;
+      }
   }
+}
+
+QList<TJournalRef> TJournalKeeper::RefsFor(const TSumArr &aList, const QList<int> &aWhich) const {
+  QList<TJournalRef> refs;
+  refs.reserve(aWhich.size());
+  QHash<TKey, qsizetype> taken; // records of equal content take distinct rows
+  for (const int index : aWhich) {
+    const TKey key = KeyOf(aList[index]);
+    const auto it = fKeys.constFind(key);
+    qsizetype &next = taken[key];
+    if (fBroken || it == fKeys.cend() || next >= it.value().size()) {
+      refs.append(TJournalRef());
+      continue;
+    }
+    const TRow &row = it.value()[next++];
+    const TPendingJournal *journal = fFiles[static_cast<std::size_t>(row.File)].Journal.get();
+    refs.append(journal && row.Key != 0 ? TJournalRef{journal->Id(), row.Key} : TJournalRef{});
+  }
+  return refs;
+}
+
+void TJournalKeeper::Stored(const QList<TJournalRef> &aRefs) {
+  if (fBroken || aRefs.isEmpty())
+    return;
+  QHash<QString, int> fileOf;
+  for (std::size_t i = 0; i < fFiles.size(); ++i)
+    if (fFiles[i].Journal)
+      fileOf.insert(fFiles[i].Journal->Id(), static_cast<int>(i));
+  QHash<QPair<int, qint64>, bool> leaving;
+  QList<TRow> rows;
+  for (const TJournalRef &ref : aRefs) {
+    const auto it = fileOf.constFind(ref.Journal);
+    if (ref.Journal.isEmpty() || it == fileOf.cend())
+      continue;
+    rows.append({it.value(), ref.Key});
+    leaving.insert({it.value(), ref.Key}, true);
+  }
+  if (rows.isEmpty())
+    return;
+  for (auto it = fKeys.begin(); it != fKeys.end(); ++it)
+    it.value().removeIf([&](const TRow &aRow) { return leaving.contains({aRow.File, aRow.Key}); });
   fKeys.removeIf([](const auto &aEntry) { return aEntry.value().isEmpty(); });
+  RemoveRows(rows);
 }
 
 void TJournalKeeper::DropAll() {
   fKeys.clear();
   fRunJournaled = false;
-  if (fJournal && !fBroken && !fJournal->Clear())
-    Failed();
+  if (fBroken)
+    return;
+  for (const TFile &file : fFiles)
+    if (file.Journal && !file.Journal->Clear()) {
+      Failed();
+      return;
+    }
 }

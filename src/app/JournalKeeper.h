@@ -13,12 +13,14 @@
 //
 // A journal that cannot be written is told once; the program then goes on without one.
 
+#include "DBMod.h"
 #include "StructUnit.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class IClock;
 class IPrompt;
@@ -45,6 +47,15 @@ public:
   // Every unsaved record was dropped, the run in progress too.
   void DropAll();
 
+  // The journal rows of the records at the positions aWhich of aList (an unsaved list,
+  // or a copy of it), for a store that books them in the log; an empty one where a
+  // record is in no journal.
+  QList<TJournalRef> RefsFor(const TSumArr &aList, const QList<int> &aWhich) const;
+  // Records stored in the log by a store that booked them: their rows leave the journals.
+  void Stored(const QList<TJournalRef> &aRefs);
+  // Records held in a journal (the run in progress not counted).
+  qsizetype Held() const;
+
   QString OwnPath() const { return fOwnPath; }
   bool Working() const { return !fBroken; }
 
@@ -59,7 +70,23 @@ public:
   };
 
 private:
+  // A journal file of this instance: its own, or one taken over from an instance that
+  // ended without closing.
+  struct TFile {
+    std::unique_ptr<TInstanceLock> Lock;
+    std::unique_ptr<TPendingJournal> Journal;
+  };
+  // A record's row: which file, and its key there.
+  struct TRow {
+    int File = 0;
+    qint64 Key = 0;
+  };
   bool Ensure();
+  // Takes in one journal left behind; false when it was no journal of a dead instance.
+  void TakeLeftover(const QString &aPath, TSumArr &aRecovered, QStringList &aProblems);
+  // Removes rows from their files; false (after Failed) when one could not be written.
+  bool RemoveRows(const QList<TRow> &aRows);
+  TPendingJournal *Own() const;
   void Failed(const QString &aReason = {});
   void RunStarted();
   void Ticked();
@@ -72,9 +99,8 @@ private:
   IClock &fClock;
   IPrompt &fPrompt;
   QWidget *fWindow;
-  std::unique_ptr<TInstanceLock> fLock;
-  std::unique_ptr<TPendingJournal> fJournal;
-  QHash<TKey, QList<qint64>> fKeys; // closed records in the journal
+  std::vector<TFile> fFiles;        // [0] this instance's own (made at its first use)
+  QHash<TKey, QList<TRow>> fKeys;   // closed records in the journals
   bool fRunJournaled = false;
   bool fBroken = false;
 };

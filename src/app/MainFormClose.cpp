@@ -14,11 +14,21 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <optional>
+#include <vector>
+
+namespace {
+
+// How long a close by a termination signal may spend storing runs in the log.
+constexpr int kSignalStoreMs = 3000;
+
+} // namespace
 
 void TMainFormTavlek::closeEvent(QCloseEvent *aEvent) {
   bool canClose = true;
@@ -70,43 +80,76 @@ void TMainFormTavlek::FormCloseQuery(bool &CanClose) {
 
 // Writes every finished record to the log; the records written leave the list. False
 // when any is left: the window then stays open with them, unless nobody can answer (a
-// close by signal), where the ones left are written to the error output instead.
+// close by signal), where the ones left stay in the journal for the next start, or are
+// written to the error output when no journal keeps them.
 bool TMainFormTavlek::StoreRecords() {
   const QString dbName = QStringLiteral("FenwoPaint.db");
   TSumArr &records = fSession->SumArrRef();
   if (fClosingBySignal) // made-up records are for trying the Summary, not for the log
     records.removeIf([this](const TSumElem &aRecord) { return fTestRecords.contains(aRecord); });
   const qsizetype total = records.size();
-  QString reason;
-  bool opened = false;
-  {
-    std::optional<TStoreProgress> progress;
-    if (!fClosingBySignal)
-      progress.emplace(this, QStringLiteral("Saving to data base..."));
-    opened = StoreRecordsInLog(dbName, records, &reason,
-                               progress ? progress->Callback() : TDatMod::TBatchProgress());
+  QList<int> all(total);
+  for (int i = 0; i < total; ++i)
+    all[i] = i;
+  // Each record's journal row is booked in the log with it, and let go once committed:
+  // a kill at any moment leaves each run once, in the log or in the journal.
+  const QList<TJournalRef> refs = fJournal ? fJournal->RefsFor(records, all) : QList<TJournalRef>();
+  TLogStoreJob job(dbName, records, all, refs);
+  const TLogStoreJob::TOutcome outcome = RunLogStore(
+      this, QStringLiteral("Saving to data base..."), job,
+      [this, &refs](const QList<int> &aStored) {
+        if (!fJournal || refs.isEmpty())
+          return;
+        QList<TJournalRef> stored;
+        stored.reserve(aStored.size());
+        for (const int i : aStored)
+          stored.append(refs[i]);
+        fJournal->Stored(stored);
+      },
+      fClosingBySignal);
+  if (!outcome.Done.isEmpty()) {
+    std::vector<bool> done(static_cast<std::size_t>(total), false);
+    for (const int i : outcome.Done)
+      done[static_cast<std::size_t>(i)] = true;
+    TSumArr left;
+    left.reserve(total - outcome.Done.size());
+    for (int i = 0; i < total; ++i)
+      if (!done[static_cast<std::size_t>(i)])
+        left.append(records[i]);
+    records = left;
   }
   JournalFollowList();
-  if (!opened) {
+  const QString path = QDir::toNativeSeparators(TDatMod(dbName).FilePath());
+  if (!outcome.Opened) {
     ReportMessage(QStringLiteral("DB Error"),
-                  QStringLiteral("Unsuccesful connection to data base : ") + dbName,
+                  QStringLiteral("Unsuccesful connection to data base : ") + path +
+                      (outcome.Reason.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.Reason),
                   TMsgIcon::Error);
   } else {
     if (records.isEmpty())
       return true;
-    ReportMessage(QStringLiteral("DB Error"),
-                  QStringLiteral("%1 of %2 records could not be saved to data base : %3")
-                          .arg(records.size())
-                          .arg(total)
-                          .arg(dbName) +
-                      (reason.isEmpty() ? QString() : QStringLiteral("\r\nReason: ") + reason) +
-                      (fClosingBySignal ? QString()
-                                        : QStringLiteral("\r\nThey stay in memory: close again "
-                                                         "to retry, or answer No to drop them.")),
-                  TMsgIcon::Error);
+    if (!outcome.Stopped || !fClosingBySignal)
+      ReportMessage(
+          QStringLiteral("DB Error"),
+          QStringLiteral("%1 of %2 records could not be saved to data base : %3")
+                  .arg(records.size())
+                  .arg(total)
+                  .arg(path) +
+              (outcome.Reason.isEmpty() ? QString() : QStringLiteral("\r\nReason: ") + outcome.Reason) +
+              (fClosingBySignal ? QString()
+                                : QStringLiteral("\r\nThey stay in memory: close again "
+                                                 "to retry, or answer No to drop them.")),
+          TMsgIcon::Error);
   }
   if (!fClosingBySignal)
     return false;
+  // Kept safe in the journal: the next start brings them back.
+  if (fJournal && fJournal->Working() && fJournal->Held() >= records.size()) {
+    std::fprintf(stderr, "unsaved runs left in the pending journal for the next start: %lld (%s)\n",
+                 static_cast<long long>(records.size()),
+                 qPrintable(QDir::toNativeSeparators(QFileInfo(fJournal->OwnPath()).absolutePath())));
+    return true;
+  }
   for (const TSumElem &record : std::as_const(fSession->SumArrRef()))
     std::fprintf(stderr, "unsaved record: %s\t%s\t%d\t%d\n",
                  qPrintable(LogDateTimeText(record.Start_time)),
@@ -116,6 +159,10 @@ bool TMainFormTavlek::StoreRecords() {
 
 void TMainFormTavlek::CloseBySignal() {
   fClosingBySignal = true;
+  // A close by signal must end in a few seconds (a logout does not wait long): a store
+  // under way, or the one of this close, ends in time; what it has not stored stays in
+  // the journal.
+  SetLogStoreDeadline(QDeadlineTimer(kSignalStoreMs));
   // Questions closed below answer nothing: no run starts, no test records are made.
   fSession->RefuseStarts();
   fOptions->CancelQuestions();

@@ -3,6 +3,8 @@
 // the two web addresses, Save Canvas Image, Exit, and the Summary with its hand-back.
 #include "MainForm.h"
 
+#include "JournalKeeper.h"
+
 #include "DBMod.h"
 #include "Image.h"
 #include "RunSession.h"
@@ -15,6 +17,7 @@
 #include "OptionPanel.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QPushButton>
@@ -159,14 +162,16 @@ void TMainFormTavlek::MniDonateClick() { OpenWebAddressOrSay(fDonateAddress); }
 
 // Without a browser or an opener for it nothing would happen at all: that is said.
 void TMainFormTavlek::OpenWebAddressOrSay(const QString &aAddress) {
-  if (OpenWebAddress(aAddress))
-    return;
-  fPrompt->MessageBox(this, QStringLiteral("Error"),
-                      QStringLiteral("The address could not be opened:\r\n") + aAddress +
-                          QStringLiteral("\r\n\r\nNo web browser was found to open it (on "
-                                         "Linux, xdg-open hands addresses to the browser). "
-                                         "Open it in a browser by hand."),
-                      TMsgIcon::Error, QMessageBox::Ok);
+  const auto say = [this, aAddress](const QString &aWhy) {
+    fPrompt->MessageBox(this, QStringLiteral("Error"),
+                        QStringLiteral("The address could not be opened:\r\n") + aAddress +
+                            QStringLiteral("\r\n\r\n") + aWhy +
+                            QStringLiteral(" Open it in a web browser by hand."),
+                        TMsgIcon::Error, QMessageBox::Ok);
+  };
+  if (!OpenWebAddress(aAddress, say, this))
+    say(QStringLiteral("No web browser was found to open it (on Linux, xdg-open hands "
+                       "addresses to the browser)."));
 }
 
 void TMainFormTavlek::mmiSaveImageClick() {
@@ -218,6 +223,17 @@ void TMainFormTavlek::mniSummaryClick() {
   // Its Statistics count what this window gets meanwhile: runs that end, the run so far.
   form->SetOtherUnsaved(
       [this, handedOut] { return fSession->SumArr().mid(handedOut) + RunSoFar(); });
+  if (fJournal) {
+    QPointer<TJournalKeeper> journal = fJournal;
+    form->SetJournalRows(
+        [journal](const TSumArr &aList, const QList<int> &aWhich) {
+          return journal ? journal->RefsFor(aList, aWhich) : QList<TJournalRef>();
+        },
+        [journal](const QList<TJournalRef> &aStored) {
+          if (journal)
+            journal->Stored(aStored);
+        });
+  }
   if (onMainList) {
     form->SetSumArr(fSession->SumArr());
     form->LoadFromSummArr(form->SumArr());

@@ -2,8 +2,11 @@
 #include "StoreProgress.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
 #include <QWidget>
+
+#include <optional>
 
 namespace {
 
@@ -30,6 +33,12 @@ void TStoreProgress::Update(qsizetype aDone, qsizetype aTotal) {
   if (fSinceEvents.elapsed() < kEventsEveryMs && aDone < aTotal)
     return;
   fSinceEvents.restart();
+  Show(aDone, aTotal);
+  // The user's own input stays with the dialog; paint events and timers go on.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TStoreProgress::Show(qsizetype aDone, qsizetype aTotal) {
   if (!fDialog && fSinceStart.elapsed() >= kShowAfterMs && aDone < aTotal) {
     fDialog = new QProgressDialog(fLabel, QString(), 0, 1000, fParent);
     fDialog->setObjectName(QStringLiteral("StoreProgress"));
@@ -41,6 +50,43 @@ void TStoreProgress::Update(qsizetype aDone, qsizetype aTotal) {
   }
   if (fDialog)
     fDialog->setValue(aTotal > 0 ? static_cast<int>(aDone * 1000 / aTotal) : 1000);
-  // The user's own input stays with the dialog; paint events and timers go on.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+QDeadlineTimer gDeadline(QDeadlineTimer::Forever);
+QList<QPointer<TLogStoreJob>> gRunning;
+
+} // namespace
+
+void SetLogStoreDeadline(QDeadlineTimer aDeadline) {
+  gDeadline = aDeadline;
+  for (const QPointer<TLogStoreJob> &job : std::as_const(gRunning))
+    if (job)
+      job->SetDeadline(aDeadline);
+}
+
+TLogStoreJob::TOutcome RunLogStore(QWidget *aParent, const QString &aLabel, TLogStoreJob &aJob,
+                                   const std::function<void(const QList<int> &)> &aCommitted,
+                                   bool aQuiet) {
+  std::optional<TStoreProgress> progress;
+  if (!aQuiet)
+    progress.emplace(aParent, aLabel);
+  QEventLoop loop;
+  QObject::connect(&aJob, &TLogStoreJob::Committed, &loop, [&](const QList<int> &aPositions) {
+    if (aCommitted)
+      aCommitted(aPositions);
+    aJob.Released();
+  });
+  if (progress)
+    QObject::connect(&aJob, &TLogStoreJob::Progress, &loop,
+                     [&](qsizetype aDone, qsizetype aTotal) { progress->Show(aDone, aTotal); });
+  QObject::connect(&aJob, &TLogStoreJob::Finished, &loop, &QEventLoop::quit);
+  aJob.SetDeadline(gDeadline);
+  gRunning.append(&aJob);
+  aJob.Start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  gRunning.removeAll(QPointer<TLogStoreJob>(&aJob));
+  gRunning.removeAll(QPointer<TLogStoreJob>());
+  return aJob.Outcome();
 }

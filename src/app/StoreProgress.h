@@ -5,9 +5,13 @@
 // to the log's batch operations.
 
 #include "DBMod.h"
+#include "LogStoreJob.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
+
+#include <functional>
 
 class QProgressDialog;
 class QWidget;
@@ -20,6 +24,8 @@ public:
   TStoreProgress &operator=(const TStoreProgress &) = delete;
 
   TDatMod::TBatchProgress Callback();
+  // Shows the state without running the events itself (the caller's loop runs them).
+  void Show(qsizetype aDone, qsizetype aTotal);
 
 private:
   void Update(qsizetype aDone, qsizetype aTotal);
@@ -30,3 +36,15 @@ private:
   QElapsedTimer fSinceStart;
   QElapsedTimer fSinceEvents;
 };
+
+// Runs aJob to its end in a loop of its own, so that the windows stay painted and the
+// command channel answers meanwhile (the user's input waits); a progress dialog over
+// aParent shows when it lasts, unless aQuiet. aCommitted hears each committed
+// transaction's positions on this thread; the job is then told that they were let go.
+TLogStoreJob::TOutcome RunLogStore(QWidget *aParent, const QString &aLabel, TLogStoreJob &aJob,
+                                   const std::function<void(const QList<int> &)> &aCommitted,
+                                   bool aQuiet = false);
+// Every store under way, and every later one, ends after its transaction once aDeadline
+// has passed: a close by a termination signal must end in a few seconds, and what it
+// has not stored by then stays in the journal.
+void SetLogStoreDeadline(QDeadlineTimer aDeadline);

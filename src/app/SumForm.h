@@ -6,6 +6,7 @@
 // It is shown modally and works on its own copy of the main window's records.
 
 #include "Clock.h"
+#include "DBMod.h"
 #include "Prompt.h"
 #include "StructUnit.h"
 
@@ -39,6 +40,15 @@ public:
   // What the main window holds beside this window's list (the run so far, runs that
   // ended while this window is open): the Statistics window counts it too.
   void SetOtherUnsaved(std::function<TSumArr()> aSource) { fOtherUnsaved = std::move(aSource); }
+  // Where this window's records are kept until stored (the pending journal): a move
+  // books their journal rows in the log with them and lets the rows go at once, so a
+  // kill while the window is open stores none of them twice.
+  using TRefsOf = std::function<QList<TJournalRef>(const TSumArr &, const QList<int> &)>;
+  using TStoredRefs = std::function<void(const QList<TJournalRef> &)>;
+  void SetJournalRows(TRefsOf aRefsOf, TStoredRefs aStored) {
+    fRefsOf = std::move(aRefsOf);
+    fStoredRefs = std::move(aStored);
+  }
 
   // Fills the grid from aSumArr and sizes the window to it.
   void LoadFromSummArr(const TSumArr &aSumArr);
@@ -118,6 +128,8 @@ private:
   TSumArr fSumArrSQL;
   TSumTableModel *fModel = nullptr;
   std::function<TSumArr()> fOtherUnsaved;
+  TRefsOf fRefsOf;
+  TStoredRefs fStoredRefs;
   IPrompt &fPrompt;
   IClock &fClock;
 };

@@ -9,6 +9,8 @@
 #include "ToggleSwitch.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QHash>
 
 #include <vector>
 
@@ -50,7 +52,9 @@ void TSummaryForm::btnLoadDBClick() {
       LoadFromSummArr(fSumArrSQL);
     } else {
       fPrompt.MessageBox(this, QStringLiteral("DB Error"),
-                         QStringLiteral("Data Base connection error: ") + mod.DBNAme(),
+                         QStringLiteral("Data Base connection error: ") +
+                             QDir::toNativeSeparators(mod.FilePath()) + QStringLiteral("\r\n") +
+                             mod.ReadyError(),
                          TMsgIcon::Error, QMessageBox::Ok);
     }
   }
@@ -91,31 +95,43 @@ void TSummaryForm::ManageSelectedRows(bool aToDB) {
   // others stay, still selected, so nothing is lost and the user can try again.
   QList<int> done;
   if (aToDB || dbMode) {
-    TDatMod mod(kSummaryDbName);
-    if (mod.TavlekDB_Ready(true)) {
-      QString reason;
-      {
-        TStoreProgress progress(this, aToDB ? QStringLiteral("Adding rows to Data Base...")
-                                            : QStringLiteral("Removing rows from Data Base..."));
-        done = aToDB ? mod.Insert_TavlekLogBatch(shown, checked, progress.Callback())
-                     : mod.Delete_TavlekLogBatch(shown, checked, progress.Callback());
-      }
-      // The database refused writes as a whole (locked, full): the rest were not tried.
-      if (done.size() < checked.size() && mod.WritesRefused())
-        reason = mod.LastError();
+    // Written on a thread of its own, this window and the main one answering meanwhile.
+    const QList<TJournalRef> refs =
+        aToDB && !dbMode && fRefsOf ? fRefsOf(shown, checked) : QList<TJournalRef>();
+    QHash<int, qsizetype> positionOf;
+    for (qsizetype i = 0; i < checked.size() && !refs.isEmpty(); ++i)
+      positionOf.insert(checked[i], i);
+    TLogStoreJob job(kSummaryDbName, shown, checked, refs, aToDB);
+    const TLogStoreJob::TOutcome outcome = RunLogStore(
+        this, aToDB ? QStringLiteral("Adding rows to Data Base...")
+                    : QStringLiteral("Removing rows from Data Base..."),
+        job, [&](const QList<int> &aStored) {
+          if (refs.isEmpty() || !fStoredRefs)
+            return;
+          QList<TJournalRef> stored;
+          stored.reserve(aStored.size());
+          for (const int i : aStored)
+            stored.append(refs[positionOf.value(i)]);
+          fStoredRefs(stored);
+        });
+    const QString path = QDir::toNativeSeparators(TDatMod(kSummaryDbName).FilePath());
+    if (outcome.Opened) {
+      done = outcome.Done;
       QString text = QStringLiteral("Rows %1 Data Base: %2 from %3")
                          .arg(aToDB ? QStringLiteral("added to") : QStringLiteral("removed from"))
                          .arg(done.size())
                          .arg(checked.size());
-      if (!reason.isEmpty())
-        text += QStringLiteral("\r\nThe rest could not be written (%1); they are kept.").arg(reason);
+      if (done.size() < checked.size())
+        text += QStringLiteral("\r\nThe rest could not be written to %1 (%2); they are kept.")
+                    .arg(path, outcome.Reason.isEmpty() ? QStringLiteral("refused") : outcome.Reason);
       fPrompt.MessageBox(this, QStringLiteral("DB insert"), text,
-                         reason.isEmpty() ? TMsgIcon::Information : TMsgIcon::Warning,
+                         done.size() == checked.size() ? TMsgIcon::Information : TMsgIcon::Warning,
                          QMessageBox::Ok);
     } else {
       fPrompt.MessageBox(this, QStringLiteral("DB Error"),
-                         QStringLiteral("DB connection error: ") + mod.DBNAme(), TMsgIcon::Error,
-                         QMessageBox::Ok);
+                         QStringLiteral("DB connection error: ") + path +
+                             (outcome.Reason.isEmpty() ? QString() : QStringLiteral("\r\n") + outcome.Reason),
+                         TMsgIcon::Error, QMessageBox::Ok);
     }
   } else {
     done = checked;

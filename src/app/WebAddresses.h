@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 class TStoredSettings;
 
 // The maker's web site ("Website", F1) and the donation page ("Donate", F2): the build's
@@ -20,5 +24,9 @@ TWebAddresses ReadWebAddresses(const TStoredSettings &aSettings);
 
 // Hands aAddress to the desktop's opener (xdg-open on Linux) and does not wait for it.
 // Only web addresses (http, https) are handed on, so an edited settings file cannot make
-// the opener run a local file. Answers whether the address was handed on.
-bool OpenWebAddress(const QString &aAddress);
+// the opener run a local file. Answers whether the address was handed on; an opener
+// that says afterwards that it could not open it calls aFailed with why (on the main
+// thread, while aOwner lives).
+bool OpenWebAddress(const QString &aAddress,
+                    std::function<void(const QString &aWhyNot)> aFailed = {},
+                    QObject *aOwner = nullptr);

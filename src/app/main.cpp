@@ -47,6 +47,9 @@ int main(int argc, char **argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   const QStringList args = app.arguments().mid(1);
 
+  // A name in the runtime folder that something else has taken is told, and left alone.
+  for (const QString &note : InstancePathNotes())
+    std::fprintf(stderr, "instance lock: %s\n", qPrintable(note));
   TInstanceLock lock(DefaultInstanceLockPath());
   if (const std::optional<int> exitCode = TakeInstanceOrHandOff(lock, args))
     return *exitCode;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DBMod.h"
 
+#include "PrivateFiles.h"
 #include "UserFolders.h"
 
 #include <QDir>
@@ -153,15 +154,34 @@ bool TDatMod::OpenConnection() {
   if (db.isOpen())
     return true;
   const QString folder = FolderPath();
-  if (folder.isEmpty())
+  if (folder.isEmpty()) {
+    fReadyError = QStringLiteral("no data folder is known");
     return false;
-  if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+  }
+  QString error;
+  if (!MakePrivateFolder(folder, &error)) {
+    fReadyError = error;
     return false;
-  if (!QFileInfo(folder).isDir())
+  }
+  const QString file = JoinPath(folder, fdbName);
+  // Made owner-only before SQLite makes it (its side files take its mode); one made by
+  // an earlier version is closed to others now. A link the user made stays a link.
+  if (QFileInfo(file).isDir()) {
+    fReadyError = QStringLiteral("it is a folder");
     return false;
-  db.setDatabaseName(JoinPath(folder, fdbName));
+  }
+  if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+    MakePrivateFile(file);
+  else
+    RestrictToOwner(file);
+  db.setDatabaseName(file);
   db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLogBusyTimeoutMs));
-  return db.open();
+  if (db.open())
+    return true;
+  fReadyError = db.lastError().databaseText();
+  if (fReadyError.isEmpty())
+    fReadyError = db.lastError().text();
+  return false;
 }
 
 namespace {
@@ -212,6 +232,7 @@ void TakeBack(const TCreated &aCreated, const QString &aFolder) {
 } // namespace
 
 bool TDatMod::TavlekDB_Ready(bool CreateIfNotExist) {
+  fReadyError.clear();
   const QString folder = FolderPath();
   const TCreated created = NotYetThere(folder, FilePath());
   const bool ready = ReadyOrFail(CreateIfNotExist);
@@ -254,6 +275,8 @@ bool TDatMod::ReadyOrFail(bool CreateIfNotExist) {
             ready = ok;
         }
       }
+      if (!ready && query.lastError().isValid())
+        fReadyError = query.lastError().databaseText();
     }
     if (!ready)
       db.close();

@@ -19,6 +19,14 @@
 class QSqlDatabase;
 class QSqlRecord;
 
+// A record's row in a pending journal: the journal's own name and the row's key. An
+// empty journal name: the record is in no journal.
+struct TJournalRef {
+  QString Journal;
+  qint64 Key = 0;
+  friend bool operator==(const TJournalRef &, const TJournalRef &) = default;
+};
+
 class TDatMod {
 public:
   // Nothing is opened yet.
@@ -65,6 +73,31 @@ public:
   using TBatchProgress = std::function<void(qsizetype aDone, qsizetype aTotal)>;
   QList<int> Insert_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
                                    const TBatchProgress &aProgress = {});
+  // The same, for records that are kept in pending journals until they are stored:
+  // aRefs (one per position of aWhich) names each one's journal row, or nothing. Each
+  // transaction also books the journal rows it stored, in a table of the log's own, and
+  // leaves out rows already booked: a record stored once is never stored again, even
+  // when its journal still holds it after a kill. aCommitted hears the positions of
+  // each transaction once it is committed (so the journal can let them go); aStop is
+  // asked between transactions whether to end there.
+  struct TBatchHooks {
+    std::function<void(const QList<int> &aStored)> Committed;
+    std::function<bool()> Stop;
+    TBatchProgress Progress;
+  };
+  QList<int> Insert_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                   const QList<TJournalRef> &aRefs, const TBatchHooks &aHooks);
+  QList<int> Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                   const TBatchHooks &aHooks);
+  // The key ranges of a journal's rows that the log has booked as stored; false when the
+  // books could not be read (a log that is not there has none).
+  bool Load_JournalStored(const QString &aJournal, QList<QPair<qint64, qint64>> &aRanges);
+  // Forgets a journal's booked rows (once the journal no longer holds them).
+  bool Forget_JournalStored(const QString &aJournal);
+  // The same for the books of one store, by their row numbers.
+  bool Forget_JournalStoredRows(const QList<qint64> &aRows);
+  // The books' row numbers written by the last journal-aware insert.
+  QList<qint64> BookRows() const { return fBookRows; }
   QList<int> Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
                                    const TBatchProgress &aProgress = {});
   // The runs of the days aFrom to aTo (whole local days, both included) for the
@@ -73,6 +106,10 @@ public:
   // one by one. False when the read did not run to its end.
   bool Load_DayRuns(const QDate &aFrom, const QDate &aTo, TDayStats &aWholeDays,
                     QVector<TWallRun> &aSpanning);
+
+  // Why the last TavlekDB_Ready failed, in SQLite's words where it said ("database is
+  // locked", "file is not a database").
+  QString ReadyError() const { return fReadyError; }
 
   // Where the file lies: the data folder, then the database name less its last three
   // characters as a folder, then the database name. Empty when there is no data folder.
@@ -89,10 +126,13 @@ private:
   QString fdbName;
   QString fLastError;
   bool fWritesRefused = false;
+
   void NoteWriteFailure(const class QSqlError &aError);
   QList<int> RunBatch(bool aInsert, const TSumArr &aRecords, const QList<int> &aWhich,
-                      const TBatchProgress &aProgress);
+                      const QList<TJournalRef> *aRefs, const TBatchHooks &aHooks);
   QString fConnectionName;
+  QString fReadyError;
+  QList<qint64> fBookRows; // the books written by the last journal-aware insert
 };
 
 // How long a statement waits for another connection's lock before it fails.

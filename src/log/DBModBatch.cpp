@@ -11,8 +11,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFileInfo>
+#include <QHash>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -35,17 +39,76 @@ QString DayText(const QDate &aDate) {
 
 QList<int> TDatMod::Insert_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
                                           const TBatchProgress &aProgress) {
-  return RunBatch(true, aRecords, aWhich, aProgress);
+  return RunBatch(true, aRecords, aWhich, nullptr, {{}, {}, aProgress});
+}
+
+QList<int> TDatMod::Insert_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                          const QList<TJournalRef> &aRefs,
+                                          const TBatchHooks &aHooks) {
+  if (aRefs.size() != aWhich.size())
+    return {};
+  return RunBatch(true, aRecords, aWhich, &aRefs, aHooks);
 }
 
 QList<int> TDatMod::Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
                                           const TBatchProgress &aProgress) {
-  return RunBatch(false, aRecords, aWhich, aProgress);
+  return RunBatch(false, aRecords, aWhich, nullptr, {{}, {}, aProgress});
 }
 
+QList<int> TDatMod::Delete_TavlekLogBatch(const TSumArr &aRecords, const QList<int> &aWhich,
+                                          const TBatchHooks &aHooks) {
+  return RunBatch(false, aRecords, aWhich, nullptr, aHooks);
+}
+
+namespace {
+
+const QString kBooksTable = QStringLiteral("fenwo_journal_stored");
+
+// Consecutive keys as ranges: 3, 4, 5, 9 give 3-5 and 9-9.
+QList<QPair<qint64, qint64>> RangesOf(std::vector<qint64> aKeys) {
+  std::sort(aKeys.begin(), aKeys.end());
+  QList<QPair<qint64, qint64>> ranges;
+  for (const qint64 key : aKeys) {
+    if (!ranges.isEmpty() && key <= ranges.last().second + 1)
+      ranges.last().second = std::max(ranges.last().second, key);
+    else
+      ranges.append({key, key});
+  }
+  return ranges;
+}
+
+// The booked journal rows, for a quick look-up of one row.
+class TBooked {
+public:
+  void Add(const QString &aJournal, qint64 aFirst, qint64 aLast) {
+    fRanges[aJournal].append({aFirst, aLast});
+  }
+  void Sort() {
+    for (auto &ranges : fRanges)
+      std::sort(ranges.begin(), ranges.end());
+  }
+  bool Has(const TJournalRef &aRef) const {
+    const auto it = fRanges.find(aRef.Journal);
+    if (it == fRanges.end())
+      return false;
+    const auto &ranges = it.value();
+    // The last range that starts at or before the key.
+    auto at = std::upper_bound(ranges.begin(), ranges.end(), QPair<qint64, qint64>(aRef.Key, INT64_MAX));
+    return at != ranges.begin() && std::prev(at)->second >= aRef.Key;
+  }
+  void Clear() { fRanges.clear(); }
+
+private:
+  QHash<QString, QList<QPair<qint64, qint64>>> fRanges;
+};
+
+} // namespace
+
 QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<int> &aWhich,
-                             const TBatchProgress &aProgress) {
+                             const QList<TJournalRef> *aRefs, const TBatchHooks &aHooks) {
   QList<int> done;
+  fBookRows.clear();
+  const TBatchProgress &aProgress = aHooks.Progress;
   try {
     NoteWriteFailure(QSqlError());
     if (aWhich.isEmpty() || !OpenConnection())
@@ -65,6 +128,40 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
       NoteWriteFailure(statement.lastError());
       return done;
     }
+    // Which of aWhich's positions each queued index came from, for its journal row.
+    QHash<int, qsizetype> positionOf;
+    bool books = false;
+    if (aRefs) {
+      for (qsizetype i = 0; i < aWhich.size(); ++i) {
+        positionOf.insert(aWhich[i], i);
+        books = books || !(*aRefs)[i].Journal.isEmpty();
+      }
+    }
+    const auto refOf = [&](int aIndex) -> const TJournalRef * {
+      if (!books)
+        return nullptr;
+      const TJournalRef &ref = (*aRefs)[positionOf.value(aIndex)];
+      return ref.Journal.isEmpty() ? nullptr : &ref;
+    };
+    TBooked booked;
+    // Reads the books inside the transaction: what another store committed is seen.
+    const auto readBooks = [&]() {
+      booked.Clear();
+      QSqlQuery read(db);
+      read.setForwardOnly(true);
+      if (!read.exec(QStringLiteral("SELECT journal, first_key, last_key FROM ") + kBooksTable)) {
+        NoteWriteFailure(read.lastError());
+        return false;
+      }
+      while (read.next())
+        booked.Add(read.value(0).toString(), read.value(1).toLongLong(), read.value(2).toLongLong());
+      booked.Sort();
+      return true;
+    };
+    if (books && !run(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kBooksTable +
+                      QStringLiteral(" (journal TEXT NOT NULL, first_key INTEGER NOT NULL, "
+                                     "last_key INTEGER NOT NULL)")))
+      return done;
 
     std::vector<int> queue(aWhich.cbegin(), aWhich.cend());
     std::size_t pos = 0;
@@ -72,16 +169,25 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
     const qsizetype total = aWhich.size();
     bool refused = false; // the database as a whole refuses writes now
     while (pos < queue.size() && !refused) {
+      if (aHooks.Stop && aHooks.Stop())
+        break;
       // IMMEDIATE: the write lock is waited for here, once, not inside the rows.
       if (!run(QStringLiteral("BEGIN IMMEDIATE")))
         break;
+      if (books && !readBooks()) {
+        control.exec(QStringLiteral("ROLLBACK"));
+        break;
+      }
       QList<int> chunkDone;
       std::size_t chunkEnd = std::min(queue.size(), pos + static_cast<std::size_t>(kChunk));
       while (pos < chunkEnd) {
         const int index = queue[pos++];
         const TSumElem &record = aRecords[index];
+        const TJournalRef *ref = aInsert ? refOf(index) : nullptr;
         bool ok = false;
-        if (aInsert) {
+        if (ref && booked.Has(*ref)) {
+          ok = true; // stored by an earlier store that was cut off before its journal let go
+        } else if (aInsert) {
           const QString fromText = LogDateTimeText(record.Start_time);
           const QString toText = LogDateTimeText(record.End_time);
           if (!fromText.isEmpty() && !toText.isEmpty()) {
@@ -115,6 +221,10 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
             pos = 0;
             chunkEnd = std::min(queue.size(), static_cast<std::size_t>(kChunk));
             chunkDone.clear();
+            if (books && !readBooks()) {
+              refused = true;
+              break;
+            }
           }
         }
         const qsizetype handled = done.size() + chunkDone.size();
@@ -124,6 +234,31 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
         }
       }
       statement.finish();
+      // The journal rows stored here are booked in the same transaction as the records.
+      QList<qint64> chunkBooks;
+      if (!refused && books) {
+        QHash<QString, std::vector<qint64>> keys;
+        for (const int index : std::as_const(chunkDone))
+          if (const TJournalRef *ref = refOf(index))
+            keys[ref->Journal].push_back(ref->Key);
+        QSqlQuery book(db);
+        bool ok = book.prepare(QStringLiteral("INSERT INTO ") + kBooksTable +
+                               QStringLiteral(" (journal, first_key, last_key) VALUES (?, ?, ?)"));
+        for (auto it = keys.cbegin(); ok && it != keys.cend(); ++it) {
+          for (const auto &range : RangesOf(it.value())) {
+            book.bindValue(0, it.key());
+            book.bindValue(1, range.first);
+            book.bindValue(2, range.second);
+            if (!(ok = book.exec()))
+              break;
+            chunkBooks.append(book.lastInsertId().toLongLong());
+          }
+        }
+        if (!ok) {
+          NoteWriteFailure(book.lastError());
+          refused = true;
+        }
+      }
       if (refused) {
         control.exec(QStringLiteral("ROLLBACK"));
         break;
@@ -134,6 +269,9 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
         break;
       }
       done += chunkDone;
+      fBookRows += chunkBooks;
+      if (aHooks.Committed)
+        aHooks.Committed(chunkDone);
     }
     if (aProgress)
       aProgress(done.size(), total);
@@ -141,6 +279,76 @@ QList<int> TDatMod::RunBatch(bool aInsert, const TSumArr &aRecords, const QList<
     Connection().rollback();
   }
   return done;
+}
+
+bool TDatMod::Load_JournalStored(const QString &aJournal, QList<QPair<qint64, qint64>> &aRanges) {
+  aRanges.clear();
+  try {
+    if (!QFileInfo::exists(FilePath()))
+      return true; // no log, no books
+    if (!OpenConnection())
+      return false;
+    QSqlQuery query(Connection());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT count(1) FROM sqlite_master WHERE type = 'table' AND "
+                                   "name = '") + kBooksTable + QLatin1Char('\'')) ||
+        !query.next()) {
+      fReadyError = query.lastError().databaseText();
+      return false;
+    }
+    if (query.value(0).toInt() == 0)
+      return true;
+    query.finish();
+    if (!query.prepare(QStringLiteral("SELECT first_key, last_key FROM ") + kBooksTable +
+                       QStringLiteral(" WHERE journal = ?")))
+      return false;
+    query.bindValue(0, aJournal);
+    if (!query.exec())
+      return false;
+    while (query.next())
+      aRanges.append({query.value(0).toLongLong(), query.value(1).toLongLong()});
+    return !query.lastError().isValid();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDatMod::Forget_JournalStored(const QString &aJournal) {
+  try {
+    if (!OpenConnection())
+      return false;
+    QSqlQuery query(Connection());
+    if (!query.prepare(QStringLiteral("DELETE FROM ") + kBooksTable + QStringLiteral(" WHERE journal = ?")))
+      return false;
+    query.bindValue(0, aJournal);
+    return query.exec();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TDatMod::Forget_JournalStoredRows(const QList<qint64> &aRows) {
+  if (aRows.isEmpty())
+    return true;
+  try {
+    if (!OpenConnection())
+      return false;
+    QSqlDatabase db = Connection();
+    QSqlQuery query(db);
+    if (!db.transaction())
+      return false;
+    bool ok = query.prepare(QStringLiteral("DELETE FROM ") + kBooksTable + QStringLiteral(" WHERE rowid = ?"));
+    for (qsizetype i = 0; ok && i < aRows.size(); ++i) {
+      query.bindValue(0, aRows[i]);
+      ok = query.exec();
+    }
+    if (ok && db.commit())
+      return true;
+    db.rollback();
+    return false;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool LogWallTimeFromText(const QString &aText, TWallTime &aTime) {

@@ -28,11 +28,28 @@ public:
 
   QString Path() const { return fPath; }
   QString Error() const { return fError; }
+  // The journal's own name, kept inside it: the log's books name the journal rows
+  // already stored by it, whatever the file is called.
+  QString Id() const { return fId; }
 
-  // Opens the file, making it (and its table) when missing, and takes it for this
-  // process. False when it cannot be made, is not a journal, or another process holds it.
+  // Makes a new journal at the path (nothing may be there yet) and takes it for this
+  // process. False when it cannot be made.
   bool Open();
+  // How opening a journal left behind went.
+  enum class TLeftover {
+    Opened,     // a journal of this program, now this process's
+    Held,       // another process holds it
+    Unreadable, // not a journal of this program (random bytes, truncated, another schema)
+    NotAFile,   // the path (or a side file) is a link or no regular file of this user
+    Failed      // it could not be opened (Error says why)
+  };
+  // Opens a journal that another instance left, without making or changing anything
+  // before it is known to be one: a file at the path that is not a journal is not
+  // touched.
+  TLeftover OpenLeftover();
   bool IsOpen() const;
+  // The closed records and the run in progress.
+  qint64 Count();
 
   // A closed record; answers its key, 0 when it could not be written.
   qint64 Add(const TSumElem &aRecord);
@@ -40,6 +57,8 @@ public:
   QList<qint64> AddMany(const TSumArr &aRecords);
   // Removes records by their keys, in one transaction.
   bool Remove(const QList<qint64> &aKeys);
+  // Removes the records whose keys lie in the ranges (first and last key included).
+  bool RemoveRanges(const QList<QPair<qint64, qint64>> &aRanges);
   // The run in progress as it stands now (made at its start, then at every tick).
   bool SetCurrent(const TSumElem &aRecord);
   // The run in progress has closed as aRecord: answers the key of the closed record.
@@ -58,6 +77,11 @@ public:
 
 private:
   QSqlDatabase Connection() const;
+  // Opens the connection to the file as it is, taken for this process.
+  bool Connect();
+  // The journal's schema is there, with its columns.
+  bool HasSchema(bool &aHeld);
+  bool ReadOrMakeId();
   bool Exec(const QString &aSql);
   // Closed records are written through to the disk; ticks only when the last write
   // through is a while ago (a tick every second stays cheap).
@@ -68,10 +92,16 @@ private:
   QString fPath;
   QString fConnectionName;
   QString fError;
+  QString fId;
   qint64 fCurrentKey = 0;
   bool fDurable = true;
   QElapsedTimer fSinceDurable;
 };
+
+// Moves a journal that cannot be read (with its side files) into the folder "put-aside"
+// beside it, where no start looks for journals: answers its new path, empty when it
+// could not be moved (aError says why).
+QString PutJournalAside(const QString &aPath, QString *aError = nullptr);
 
 // The folder where the journals are kept: $XDG_STATE_HOME/FenwoPaint (by default
 // ~/.local/state/FenwoPaint). Empty when no home folder is known.

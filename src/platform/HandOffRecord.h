@@ -65,9 +65,15 @@ QString RunStateLine(const TRunState &aState);
 inline constexpr char kInstanceName[] = "TavlekC816DF43-1F18-46F1-B5B7-7D5CCD1F7381";
 
 // The per-user runtime folder ($XDG_RUNTIME_DIR), and the lock and socket paths in it.
+// They are the instance name with ".lock" and ".sock"; where either of those is taken by
+// something the program did not make (a symbolic link, a file of another user), that is
+// left alone and the name with "-2" (then "-3", ...) is used: every start looks the same
+// way, so instances and commands meet at the same pair.
 QString InstanceRuntimeFolder();
 QString DefaultInstanceLockPath();
 QString DefaultHandOffSocketPath();
+// What was passed over in the runtime folder and why, one line each (empty when none).
+QStringList InstancePathNotes();
 
 QByteArray EncodeHandOffFrame(quint64 aKind, const QByteArray &aPayload);
 QByteArray EncodeMonitorIndex(qint32 aIndex);

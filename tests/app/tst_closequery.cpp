@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -192,7 +193,10 @@ private slots:
     QVERIFY(!w->close());
     QCOMPARE(fPrompt.Calls.size(), 2);
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB Error"));
-    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Unsuccesful connection to data base : FenwoPaint.db"));
+    // The log's full path, and why it cannot be opened.
+    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Unsuccesful connection to data base : ") +
+                                        TDatMod(QStringLiteral("FenwoPaint.db")).FilePath() +
+                                        QStringLiteral("\r\n") + folder + QStringLiteral(": not a folder"));
     QCOMPARE(fPrompt.Calls[1].Icon, TMsgIcon::Error);
     QCOMPARE(w->Session().SumArr().size(), 3); // the run was closed into a record and kept
     QVERIFY(!w->Session().RunActive());
@@ -202,6 +206,61 @@ private slots:
     fPrompt.MessageAnswers << QMessageBox::Yes;
     QVERIFY(w->close());
     QCOMPARE(LogRows().size(), 3);
+  }
+
+  // A log that cannot be opened: the message names the file by its full path and gives
+  // SQLite's reason, and every record stays.
+  void unopenableLogSaysWhereAndWhy_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("locked by another program") << "locked" << "database is locked";
+    QTest::newRow("random bytes") << "bytes" << "file is not a database";
+    QTest::newRow("a folder at its path") << "folder" << "it is a folder";
+  }
+  void unopenableLogSaysWhereAndWhy() {
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    const QString path = TDatMod(QStringLiteral("FenwoPaint.db")).FilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (how == QLatin1String("folder")) {
+      QVERIFY(QDir().mkpath(path));
+    } else if (how == QLatin1String("bytes")) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QByteArray bytes(8192, '\0');
+      for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+      file.write(bytes);
+    } else {
+      QVERIFY(TDatMod(QStringLiteral("FenwoPaint.db")).TavlekDB_Ready(true));
+    }
+    auto w = MakeWindow();
+    w->CreateTestingData(2);
+    {
+      QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+      QSqlQuery lock(locker);
+      if (how == QLatin1String("locked")) {
+        locker.setDatabaseName(path);
+        QVERIFY(locker.open());
+        lock = QSqlQuery(locker);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+      }
+      fPrompt.MessageAnswers << QMessageBox::Yes << QMessageBox::Ok;
+      QVERIFY(!w->close());
+      if (locker.isOpen()) {
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        lock = QSqlQuery();
+        locker.close();
+      }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QCOMPARE(fPrompt.Calls.size(), 2);
+    QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB Error"));
+    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Unsuccesful connection to data base : ") +
+                                        QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + reason);
+    QCOMPARE(w->Session().SumArr().size(), 2);
+    fPrompt.MessageAnswers << QMessageBox::No;
+    QVERIFY(w->close());
   }
 
   void refusedInsertsKeepTheWindowWithTheRest() {

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -208,6 +211,180 @@ private slots:
     auto window = MakeWindow();
     QVERIFY(!QFile::exists(Folder() + QStringLiteral("/pending-1-dead.db.lock")));
     QVERIFY(QFile::exists(Folder() + QStringLiteral("/pending-2-alive.db.lock")));
+  }
+
+  // A window that ends without closing, leaving aRuns closed runs in its journal.
+  QString LeaveJournal(int aRuns) {
+    const QStringList before = Journals();
+    auto window = MakeWindow();
+    for (int i = 1; i <= aRuns; ++i)
+      Run(*window, 10 * i);
+    window.reset();
+    for (const QString &name : Journals())
+      if (!before.contains(name))
+        return Folder() + QLatin1Char('/') + name;
+    return QString();
+  }
+
+  static QByteArray Bytes(const QString &aPath) {
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // A link planted at a journal's name (or at its lock's) is told and left alone, and
+  // nothing is written through it: neither a table nor WAL mode into another database,
+  // nor a database into a text file, nor the runs of a sibling journal a second time.
+  void plantedLinkIsLeftAlone_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("to another SQLite file") << "database";
+    QTest::newRow("to an empty text file") << "text";
+    QTest::newRow("to a sibling journal") << "sibling";
+  }
+  void plantedLinkIsLeftAlone() {
+    QFETCH(QString, target);
+    QString targetPath = fHome->filePath(QStringLiteral("other.db"));
+    int siblingRuns = 0;
+    if (target == QLatin1String("sibling")) {
+      siblingRuns = 3;
+      targetPath = LeaveJournal(siblingRuns);
+      QVERIFY(!targetPath.isEmpty());
+    } else if (target == QLatin1String("text")) {
+      QFile text(targetPath);
+      QVERIFY(text.open(QIODevice::WriteOnly));
+    } else {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+      db.setDatabaseName(targetPath);
+      QVERIFY(db.open());
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    }
+    const QByteArray before = Bytes(targetPath);
+    QVERIFY(QDir().mkpath(Folder()));
+    const QString link = Folder() + QStringLiteral("/pending-77-planted.db");
+    QVERIFY(QFile::link(targetPath, link));
+
+    fPrompt.MessageAnswers << QMessageBox::Ok << QMessageBox::Ok;
+    auto window = MakeWindow();
+    QCOMPARE(window->Session().SumArr().size(), siblingRuns); // the sibling's once
+    const int told = static_cast<int>(MessageTitles().indexOf(QStringLiteral("Journal")));
+    QVERIFY2(told >= 0, qPrintable(MessageTitles().join(',')));
+    QVERIFY2(fPrompt.Calls[told].Text.contains(link + QStringLiteral(" is a symbolic link")) &&
+                 fPrompt.Calls[told].Text.contains(QStringLiteral("left alone")),
+             qPrintable(fPrompt.Calls[told].Text));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), targetPath);
+    if (target != QLatin1String("sibling")) {
+      QCOMPARE(Bytes(targetPath), before);
+      QVERIFY(!QFile::exists(targetPath + QStringLiteral("-wal")));
+    }
+  }
+
+  // A journal that cannot be read is told once, with where it was put aside, and kept
+  // whole there; a file at a journal's name that is another program's database is not
+  // deleted either.
+  void unreadableJournalIsPutAside_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("random bytes") << "bytes" << "file is not a database";
+    QTest::newRow("truncated") << "truncated" << "malformed";
+    QTest::newRow("another schema") << "schema" << "it has no table of unsaved runs";
+    QTest::newRow("its lock a link") << "lock" << "is a symbolic link";
+  }
+  void unreadableJournalIsPutAside() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QVERIFY(QDir().mkpath(Folder()));
+    QString path = Folder() + QStringLiteral("/pending-88-unreadable.db");
+    if (kind == QLatin1String("bytes")) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      QByteArray bytes(16384, '\0');
+      for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+      file.write(bytes);
+    } else if (kind == QLatin1String("schema")) {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+      db.setDatabaseName(path);
+      QVERIFY(db.open());
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("INSERT INTO notes VALUES ('mine')")));
+      db.close();
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    } else {
+      path = LeaveJournal(kind == QLatin1String("truncated") ? 400 : 2);
+      QVERIFY(!path.isEmpty());
+      if (kind == QLatin1String("truncated")) {
+        // Written through into the file itself first, then cut in the middle.
+        {
+          QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
+          db.setDatabaseName(path);
+          QVERIFY(db.open());
+          QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+          db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile file(path);
+        QVERIFY(file.size() > 8192);
+        QVERIFY(file.resize(file.size() / 2));
+      } else {
+        QFile::remove(path + QStringLiteral(".lock"));
+        QVERIFY(QFile::link(fHome->filePath(QStringLiteral("elsewhere")), path + QStringLiteral(".lock")));
+      }
+    }
+    const QByteArray before = Bytes(path);
+    const QString name = QFileInfo(path).fileName();
+
+    fPrompt.MessageAnswers << QMessageBox::Ok << QMessageBox::Ok;
+    auto window = MakeWindow();
+    QCOMPARE(MessageTitles(), QStringList{"Journal"});
+    const QString aside = Folder() + QStringLiteral("/put-aside/") + name;
+    QVERIFY2(fPrompt.Calls[0].Text.contains(path + QStringLiteral(" could not be read (")) &&
+                 fPrompt.Calls[0].Text.contains(reason) &&
+                 fPrompt.Calls[0].Text.contains(QStringLiteral("it was put aside as ") + aside),
+             qPrintable(fPrompt.Calls[0].Text));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(Bytes(aside), before);
+    if (kind == QLatin1String("lock"))
+      QVERIFY(QFileInfo(path + QStringLiteral(".lock")).isSymLink()); // left alone
+    QVERIFY(window->Session().SumArr().isEmpty());
+    window.reset();
+
+    // Told once: the next start finds nothing to tell.
+    fPrompt.Calls.clear();
+    auto next = MakeWindow();
+    QCOMPARE(MessageTitles(), QStringList());
+    QCOMPARE(Bytes(aside), before);
+  }
+
+  // The program's folders are its user's alone, its files readable and writable by the
+  // user alone, also those an earlier version made open to everyone.
+  void filesAreTheUsersAlone() {
+    const QString logFolder = fHome->filePath(QStringLiteral("data/FenwoPaint"));
+    QVERIFY(QDir().mkpath(logFolder));
+    QFile::setPermissions(logFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther);
+    auto window = MakeWindow();
+    Run(*window, 10);
+    const QStringList journals = Journals();
+    QCOMPARE(journals.size(), 1);
+    const QString journal = Folder() + QLatin1Char('/') + journals[0];
+    fPrompt.MessageAnswers << QMessageBox::Yes;
+    const auto mode = [](const QString &aPath) {
+      struct stat info {};
+      return ::lstat(QFile::encodeName(aPath).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    QCOMPARE(mode(Folder()), 0700);
+    QCOMPARE(mode(journal), 0600);
+    QCOMPARE(mode(journal + QStringLiteral("-wal")), 0600);
+    QCOMPARE(mode(journal + QStringLiteral(".lock")), 0600);
+    QVERIFY(window->close());
+    QCOMPARE(mode(logFolder), 0700);
+    QCOMPARE(mode(logFolder + QStringLiteral("/FenwoPaint.db")), 0600);
   }
 
   // Made-up records (Ctrl+T) are for trying the Summary: they never come back.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -131,6 +132,46 @@ private slots:
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     QCOMPARE(rows, 1);
     QVERIFY(duration >= 1 && duration < 60);
+  }
+
+  // A link planted at the instance lock's name is told and left alone; the program
+  // holds a lock of its own beside it (the user's alone) and commands find it there:
+  // --status answers while it runs.
+  void plantedLockLinkIsLeftAlone() {
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath("runtime"));
+    QFile target(root.filePath("target"));
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write("1\nsomething else\n");
+    target.close();
+    const QString link = root.filePath("runtime/" + kName + ".lock");
+    QVERIFY(QFile::link(target.fileName(), link));
+    QProcess program;
+    QVERIFY(StartProgram(program, root, "[General]\nEndTimeSet=0\nInterval=300\n"));
+    QVERIFY(!WaitForWindow(QString::number(program.processId())).isEmpty());
+    const QString lock = root.filePath("runtime/" + kName + "-2.lock");
+    const QString socket = root.filePath("runtime/" + kName + "-2.sock");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) && QFile::exists(socket), 10000);
+    QCOMPARE(QFile::permissions(lock) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError())
+                .contains(link + " is a symbolic link, which this program did not make; it is left alone."));
+
+    QProcess status;
+    status.setProcessEnvironment(program.processEnvironment());
+    status.start(QStringLiteral(FENWO_EXE), {"--status"});
+    QVERIFY(status.waitForFinished(10000));
+    QCOMPARE(status.exitCode(), 0);
+    QVERIFY2(status.readAllStandardOutput().startsWith("stopped\t"), "the instance answers");
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!QFile::exists(lock));
+    QVERIFY(!QFile::exists(socket));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("1\nsomething else\n"));
   }
 
   // A question open when the signal comes is answered with nothing: the stop-time

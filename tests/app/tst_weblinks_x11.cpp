@@ -143,6 +143,45 @@ private slots:
     fPrompt.Calls.clear();
   }
 
+  // An opener that is there but finds no browser (xdg-open's status 3) or whose browser
+  // fails (4) is heard of: F1 says that the address could not be opened, and why.
+  void openerThatFailsIsHeardOf_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no browser") << 3 << "No web browser was found to open it.";
+    QTest::newRow("the browser failed") << 4 << "The web browser could not open it.";
+  }
+  void openerThatFailsIsHeardOf() {
+    QFETCH(int, status);
+    QFETCH(QString, why);
+    QTemporaryDir bin;
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + fLog.toUtf8() + "'\nexit " +
+                 QByteArray::number(status) + "\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &fPrompt;
+    deps.Clock = &fClock;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    TMainFormTavlek w(std::move(deps));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    fPrompt.MessageAnswers.enqueue(QMessageBox::Ok);
+    QTest::keyClick(w.windowHandle(), Qt::Key_F1);
+    QTRY_COMPARE(fPrompt.Calls.size(), 1);
+    qputenv("PATH", path);
+    QCOMPARE(Opened(), QStringList{DefaultWebAddresses().Website}); // it was handed on
+    QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("The address could not be opened:\r\n") +
+                                        DefaultWebAddresses().Website + QStringLiteral("\r\n\r\n") +
+                                        why + QStringLiteral(" Open it in a web browser by hand."));
+    fPrompt.Calls.clear();
+  }
+
   // Only web addresses reach the opener, so an edited setting cannot make it run a file.
   void onlyWebAddressesAreHandedOn_data() {
     QTest::addColumn<QString>("address");

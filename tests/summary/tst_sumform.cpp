@@ -442,7 +442,9 @@ private slots:
       QCOMPARE(form.Model()->CheckedListIndexes(), (QList<int>{0, 1, 2, 3, 4}));
     }));
     QCOMPARE(fPrompt.Calls[1].Title, QStringLiteral("DB Error"));
-    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("DB connection error: FenwoPaint.db"));
+    // The log's full path and SQLite's reason.
+    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("DB connection error: ") + fHome->DbFile() +
+                                        QStringLiteral("\r\nfile is not a database"));
     QCOMPARE(fPrompt.Calls[1].Icon, TMsgIcon::Error);
     QCOMPARE(Moves(fMain->Session().SumArr()), (QList<int>{1, 2, 3, 4, 5}));
   }
@@ -488,7 +490,10 @@ private slots:
       QCOMPARE(checked, leftChecked);
     }));
     QCOMPARE(fPrompt.Calls[0].Text, question);
-    QCOMPARE(fPrompt.Calls[1].Text, result);
+    // The count, then where and why the rest were not written.
+    QCOMPARE(fPrompt.Calls[1].Text, result + QStringLiteral("\r\nThe rest could not be written to ") +
+                                        fHome->DbFile() + QStringLiteral(" (no); they are kept."));
+    QCOMPARE(fPrompt.Calls[1].Icon, TMsgIcon::Warning);
     QCOMPARE(Moves(StoredRuns()), stored);
     QCOMPARE(Moves(fMain->Session().SumArr()), left);
   }
@@ -506,7 +511,9 @@ private slots:
       QVERIFY(form.Model()->IsChecked(0));
     }));
     QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Rows to delete from Data Base: all (3)\r\nContinue?"));
-    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Rows removed from Data Base: 2 from 3"));
+    QCOMPARE(fPrompt.Calls[1].Text, QStringLiteral("Rows removed from Data Base: 2 from 3\r\nThe rest "
+                                                   "could not be written to ") +
+                                        fHome->DbFile() + QStringLiteral(" (no); they are kept."));
     QCOMPARE(Moves(StoredRuns()), QList<int>{8});
   }
 
@@ -521,7 +528,8 @@ private slots:
     }));
     QCOMPARE(fPrompt.Calls.size(), 1);
     QCOMPARE(fPrompt.Calls[0].Title, QStringLiteral("DB Error"));
-    QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Data Base connection error: FenwoPaint.db"));
+    QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Data Base connection error: ") + fHome->DbFile() +
+                                        QStringLiteral("\r\nfile is not a database"));
   }
 
   // A run that ends while the window is open (its stop time came) is not lost when the

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HandOffClient.h"
 
+#include "HandOffServer.h"
+
 #include "HandOffRecord.h"
 
 #include <QDeadlineTimer>
@@ -77,6 +79,11 @@ THandOffSendResult SendHandOff(const QString &aSocketPath, quint64 aKind,
   while (connected != 0 && errno == EINTR && !deadline.hasExpired());
   if (connected != 0) {
     result.Error = SystemError("connect", errno);
+    return result;
+  }
+  // Only an instance of the same user is told anything.
+  if (!PeerUidAllowed(LocalPeerUid(socket.Fd), CurrentUid())) {
+    result.Error = QStringLiteral("The socket %1 belongs to another user").arg(aSocketPath);
     return result;
   }
   // From here every wait is a poll against the deadline.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "InstanceLock.h"
 
+#include "PrivateFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,8 +20,10 @@ TInstanceLock::TResult TInstanceLock::TryAcquire() {
   const QString folder = QFileInfo(fPath).absolutePath();
   if (!QDir().mkpath(folder))
     return TResult::Failed;
-  if (fLock.tryLock(0))
+  if (fLock.tryLock(0)) {
+    RestrictToOwner(fPath); // made with the usual mode; nobody else needs to read it
     return TResult::Acquired;
+  }
   return fLock.error() == QLockFile::LockFailedError ? TResult::HeldElsewhere : TResult::Failed;
 }
 

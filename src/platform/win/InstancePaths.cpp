@@ -20,3 +20,6 @@ QString DefaultHandOffSocketPath() {
   return QStringLiteral("\\\\.\\pipe\\") + QLatin1String(kInstanceName) + QLatin1Char('-') +
          CurrentUserSid() + QLatin1Char('-') + QString::number(CurrentSessionId());
 }
+
+// A mutex and a pipe have no file a link could take.
+QStringList InstancePathNotes() { return {}; }
