@@ -122,6 +122,16 @@ void TMainFormTavlek::CreateControls() {
   fWatch = new TDesktopWatch(*fSession, *fMover, *fMenus.mniOpcje, this);
   fRemote = std::make_unique<TRemoteControl>(*fSession, *fOptions);
 
+  // Tab reads the window as it is laid out: the option panel with its arrow last, the
+  // graph panel likewise, then Start.
+  const auto child = [this](const char *aName) { return findChild<QWidget *>(QLatin1String(aName)); };
+  const char *const after[][2] = {{"chkOnlyTimeCount", "imgOptionRight"},
+                                  {"imgOptionRight", "imgOptionLeft"},
+                                  {"chkRandomPen", "imgGraphRight"},
+                                  {"imgGraphRight", "imgGraphLeft"},
+                                  {"imgGraphLeft", "btnSetMPos"}};
+  for (const auto &pair : after)
+    setTabOrder(child(pair[0]), child(pair[1]));
   fOptions->FitCaptions();
   FitCaption(fStartButton, {QStringLiteral("Start"), QStringLiteral("Stop")});
   fGraph->FitCaptions();
