@@ -49,9 +49,5 @@ build=${FENWO_WINDOWS_BUILD_DIR:-$here/build-windows}
 FENWO_BUILD_DIR=$build FENWO_BUILD_TYPE=${FENWO_BUILD_TYPE:-Release} "$here/scripts/build.sh" \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DFENWO_QT_MINGW="$kit" \
   -DFENWO_BUILD_BENCH=OFF "$@"
-if grep -q '^FENWO_BUILD_PROGRAM:BOOL=ON' "$build/CMakeCache.txt"; then
-  cmake --build "$build" --target windows-packages
-  for f in "$build"/FenwoPaint-*-setup.exe "$build"/FenwoPaint-*-win64.zip; do
-    [ -f "$f" ] && echo "Made $f"
-  done
-fi
+cmake --build "$build" --target windows-packages
+echo "Made $(ls "$build"/FenwoPaint-*-setup.exe) and $(ls "$build"/FenwoPaint-*-win64.zip)"
