@@ -41,7 +41,6 @@ if [ ! -f "$stamp" ]; then
   if [ -z "$made" ]; then
     echo "Building the Qt kit for MinGW-w64 from Debian's source packages into $cache (about 10 minutes)"
     bash "$here/scripts/make-qt-mingw.sh" "$cache"
-    echo "built from Debian's source packages by scripts/make-qt-mingw.sh" > "$stamp"
   fi
 fi
 
