@@ -1,28 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Summary window with 100,000 records (run it with QT_QPA_PLATFORM=offscreen, or
-// under an X server): the time to fill the shown window's grid, to sort it by a header
-// click (dates, then moves), to copy all rows to the clipboard, to move them all to the
-// log (a real SQLite file in a temporary folder), and the memory the process holds
-// above what it held with the empty window shown.
+// The Summary window and the log (run it with QT_QPA_PLATFORM=offscreen, or under an X
+// server).
+//
+// First the log: real log files of 10,000, 100,000 and 1,000,000 runs (one every five
+// minutes up to now, made by the sqlite3 shell in a temporary folder; FENWO_BENCH_SIZES
+// gives other sizes, comma-separated). For each, interleaved run by run: the sqlite3
+// shell reading the same rows (the yardstick, a process of its own, output thrown
+// away), the log's load of them alone, the Summary's "Data base" load of all of them
+// (its grid filled and painted), and the Summary of the last week as Ctrl+D opens it
+// with no runs in memory. Medians with min and max, the ratio taken pair by pair, and
+// the load of the machine. Then, on the largest log, a sort by each column.
+//
+// Then, from memory: 100,000 records filled into the shown window's grid, sorted by a
+// header click (dates, then moves), copied to the clipboard and moved to the log, and
+// the memory the process holds above what it held with the empty window shown.
 
 #include "Clock.h"
+#include "DBMod.h"
 #include "Prompt.h"
 #include "SumForm.h"
 #include "SumTableModel.h"
+#include "ToggleSwitch.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -119,6 +139,237 @@ struct TFigure {
 };
 TFigure Take(const TStopwatch &aTimer) { return {aTimer.WallMs(), aTimer.CpuMs()}; }
 
+// ---- the load from a real log ----
+
+const QString kShell = QStringLiteral("sqlite3");
+
+// Runs the sqlite3 shell on aFile with aSql on its input; false when it failed.
+bool Shell(const QString &aFile, const QByteArray &aSql) {
+  QProcess shell;
+  shell.start(kShell, {aFile});
+  if (!shell.waitForStarted())
+    return false;
+  shell.write(aSql);
+  shell.closeWriteChannel();
+  return shell.waitForFinished(600'000) && shell.exitCode() == 0;
+}
+
+// A log of aRows runs, one every five minutes, the last one ending now; each start has
+// milliseconds of its own, each run lasts 280 s. Stored as this program stores them:
+// local time, the date alone at midnight.
+bool MakeLog(const QString &aFile, int aRows) {
+  const qint64 end = QDateTime::currentSecsSinceEpoch() - 280;
+  const QByteArray sql =
+      QStringLiteral(
+          "CREATE TABLE TAVLEKLOG (Id INTEGER CONSTRAINT pk_TavlekLog PRIMARY KEY AUTOINCREMENT "
+          "NOT NULL, date_from DATETIME, date_to DATETIME, moves INTEGER, duration INTEGER);\n"
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),\n"
+          " s(t) AS (SELECT %2 - (%1 - i) * 300 + (abs(random()) %% 1000) / 1000.0 FROM n)\n"
+          "INSERT INTO TAVLEKLOG(date_from, date_to, moves, duration)\n"
+          "SELECT CASE WHEN strftime('%%H:%%M:%%f', t, 'unixepoch', 'localtime') = "
+          "'00:00:00.000' THEN date(t, 'unixepoch', 'localtime') ELSE strftime('%%Y-%%m-%%d "
+          "%%H:%%M:%%f', t, 'unixepoch', 'localtime') END,\n"
+          " strftime('%%Y-%%m-%%d %%H:%%M:%%f', t + 280, 'unixepoch', 'localtime'),\n"
+          " abs(random()) %% 300, 280 FROM s;\n")
+          .arg(aRows)
+          .arg(end)
+          .replace(QStringLiteral("%%"), QStringLiteral("%"))
+          .toUtf8();
+  return Shell(aFile, sql);
+}
+
+// The statement the load runs, with its range written in.
+QString LoadStatement(const QDate &aFrom, const QDate &aTo) {
+  return QStringLiteral("SELECT date_from, date_to, moves, duration, ID  FROM TAVLEKLOG WHERE "
+                        "date_from >= '%1' AND date_to < '%2'")
+      .arg(aFrom.toString(Qt::ISODate), aTo.addDays(1).toString(Qt::ISODate));
+}
+
+double ShellReadMs(const QString &aFile, const QString &aSql) {
+  QProcess shell;
+  shell.setStandardOutputFile(QProcess::nullDevice());
+  QElapsedTimer timer;
+  timer.start();
+  shell.start(kShell, {aFile, aSql});
+  shell.waitForFinished(600'000);
+  return timer.nsecsElapsed() / 1e6;
+}
+
+struct TSeries {
+  std::vector<double> Values;
+  double Median() const {
+    std::vector<double> v = Values;
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+      return 0;
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+  double Min() const { return Values.empty() ? 0 : *std::min_element(Values.begin(), Values.end()); }
+  double Max() const { return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end()); }
+};
+
+QString LoadAverage() {
+  QFile file(QStringLiteral("/proc/loadavg"));
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+void PrintSeries(const char *aWhat, const TSeries &aSeries, const TSeries *aVs = nullptr) {
+  std::printf("    %-44s %9.1f  (%.1f .. %.1f)", aWhat, aSeries.Median(), aSeries.Min(),
+              aSeries.Max());
+  if (aVs) {
+    TSeries ratio;
+    for (std::size_t i = 0; i < aSeries.Values.size() && i < aVs->Values.size(); ++i)
+      ratio.Values.push_back(aSeries.Values[i] / aVs->Values[i]);
+    std::printf("  %5.2fx sqlite3 (%.2f .. %.2f)", ratio.Median(), ratio.Min(), ratio.Max());
+  }
+  std::printf("\n");
+}
+
+// Lets the window show and paint what it has.
+void Settle() {
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
+}
+
+void BenchLoads(TAnswerYes &aPrompt) {
+  QList<int> sizes{10'000, 100'000, 1'000'000};
+  if (const QByteArray given = qgetenv("FENWO_BENCH_SIZES"); !given.isEmpty()) {
+    sizes.clear();
+    for (const QByteArray &part : given.split(','))
+      if (part.toInt() > 0)
+        sizes.append(part.toInt());
+  }
+  const int givenRuns = qEnvironmentVariableIntValue("FENWO_BENCH_RUNS");
+  const int runs = givenRuns > 0 ? givenRuns : 5;
+  std::printf("the load from a log (ms of wall-clock time; median (min .. max) of %d "
+              "interleaved runs)\n",
+              runs);
+  QList<int> all = sizes;
+  // Ctrl+D's references: a log of one run, and one of the last week's runs alone (those
+  // of a log made as above that start on or after the day a week before today).
+  const qint64 weekSeconds =
+      QDateTime(QDate::currentDate().addDays(-7), QTime(0, 0)).secsTo(QDateTime::currentDateTime());
+  const int weekAlone = static_cast<int>((weekSeconds - 280) / 300);
+  all.prepend(weekAlone);
+  all.prepend(1);
+  for (const int size : all) {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const QString folder = home.path() + QStringLiteral("/FenwoPaint");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/FenwoPaint.db");
+    if (!MakeLog(file, size)) {
+      std::printf("  the sqlite3 shell could not make a log of %d rows\n", size);
+      continue;
+    }
+    const qint64 bytesBefore = QFileInfo(file).size();
+    // The first opening adds the index on date_from.
+    TStopwatch open;
+    open.start();
+    {
+      TDatMod mod(kSummaryDbName);
+      if (!mod.TavlekDB_Ready(true)) {
+        std::printf("  the log of %d rows does not open\n", size);
+        continue;
+      }
+    }
+    const TFigure openMs = Take(open);
+    const qint64 bytesAfter = QFileInfo(file).size();
+
+    const QDate first(1900, 1, 1);
+    const QDate last = QDate::currentDate().addDays(1);
+    const QString sql = LoadStatement(first, last);
+    TSeries shell, load, summary, week;
+    qsizetype rows = 0;
+    qsizetype weekRows = 0;
+    for (int r = 0; r < runs + 1; ++r) { // the first round warms the file cache, not counted
+      const double shellMs = ShellReadMs(file, sql);
+      TStopwatch timer;
+      timer.start();
+      TSumArr list;
+      {
+        TDatMod mod(kSummaryDbName);
+        if (mod.TavlekDB_Ready(true))
+          mod.Load_SumArr(list, QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0)),
+                          false);
+      }
+      const double loadMs = timer.WallMs();
+      rows = list.size();
+      list.clear();
+
+      double summaryMs = 0;
+      {
+        TSummaryForm form(aPrompt, SystemClock());
+        form.tsMode->setChecked(true); // the week, while the window is not shown yet
+        form.show();
+        Settle();
+        form.dtpDateFrom->setDate(first);
+        form.dtpDateTo->setDate(last);
+        timer.restart();
+        form.btnLoadDB->click();
+        form.sgSummary->viewport()->repaint();
+        summaryMs = timer.WallMs();
+      }
+
+      // Ctrl+D with no runs in memory: the window is made, loads the last week, shows.
+      timer.restart();
+      {
+        TSummaryForm form(aPrompt, SystemClock());
+        form.tsMode->setChecked(true);
+        form.show();
+        form.sgSummary->viewport()->repaint();
+        weekRows = form.Model()->RecordCount();
+      }
+      const double weekMs = timer.WallMs();
+      if (r == 0)
+        continue;
+      shell.Values.push_back(shellMs);
+      load.Values.push_back(loadMs);
+      summary.Values.push_back(summaryMs);
+      week.Values.push_back(weekMs);
+    }
+    std::printf("  log of %d rows%s: %.1f MB, %.1f MB after its first opening added the index "
+                "(%.0f ms); %lld rows loaded, %lld in the last week; load average %s\n",
+                size, size == weekAlone ? " (the last week alone)" : "", bytesBefore / 1e6,
+                bytesAfter / 1e6, openMs.Wall,
+                static_cast<long long>(rows), static_cast<long long>(weekRows),
+                qPrintable(LoadAverage()));
+    PrintSeries("sqlite3 shell reading the rows", shell);
+    PrintSeries("the log's load (TDatMod::Load_SumArr)", load, &shell);
+    PrintSeries("the Summary's \"Data base\" load, painted", summary, &shell);
+    PrintSeries("Ctrl+D: the Summary of the last week", week);
+
+    if (size == sizes.last()) {
+      // The grid of every row, sorted by each column in turn.
+      TSummaryForm form(aPrompt, SystemClock());
+      form.show();
+      Settle();
+      form.tsMode->setChecked(true);
+      form.dtpDateFrom->setDate(first);
+      form.dtpDateTo->setDate(last);
+      form.btnLoadDB->click();
+      Settle();
+      const long heap = HeapKb();
+      std::printf("    the grid of %d rows; heap in use %.1f MB; a header click on each "
+                  "column, painted (wall / cpu ms):\n",
+                  form.Model()->RecordCount(), heap / 1024.0);
+      QHeaderView *header = form.sgSummary->horizontalHeader();
+      for (int c = 0; c < TSumTableModel::kColumnCount; ++c) {
+        TStopwatch timer;
+        timer.start();
+        emit header->sectionClicked(c);
+        form.sgSummary->viewport()->repaint();
+        const TFigure f = Take(timer);
+        std::printf("      %-8s %8.1f %8.1f\n",
+                    qPrintable(form.Model()->headerData(c, Qt::Horizontal).toString()), f.Wall,
+                    f.Cpu);
+      }
+    }
+  }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -126,6 +377,10 @@ int main(int argc, char **argv) {
   qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
   QApplication app(argc, argv);
   TAnswerYes prompt; // "Continue?" and the result of the move are answered at once
+  if (!qEnvironmentVariableIsSet("FENWO_BENCH_NO_LOG"))
+    BenchLoads(prompt);
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  std::printf("\nfrom memory:\n");
   TSummaryForm form(prompt, SystemClock());
   form.show();
   for (int i = 0; i < 5; ++i)

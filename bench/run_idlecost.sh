@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Prints what the program costs while it waits: processor time per minute of a real
-# instance on a private Xvfb, idle; with the working-hours schedule on (outside its
-# window, so the schedule only looks at the clock once a second); and during a run with
-# the default 80 s interval (the duration and the hint refreshed once a second).
+# Prints what the program costs while it waits: processor time per minute and wake-ups
+# per second of a real instance on a private Xvfb, idle; with the working-hours schedule
+# on (outside its window, so the schedule only waits for the window to open); and during
+# a run with the default 80 s interval (the duration and the hint refreshed once a
+# second). Processor time is the kernel's own count in nanoseconds of every thread of
+# the process (/proc/PID/schedstat), wake-ups its context switches (voluntary and not).
 # Usage: bench/run_idlecost.sh [BUILD_DIR] [SECONDS]   (SECONDS per case, default 60)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,15 +13,21 @@ exe=${1:-${FENWO_BUILD_DIR:-$here/build}}/src/app/fenwopaint
 seconds=${2:-60}
 [ -x "$exe" ] || { echo "build fenwopaint first ($exe)" >&2; exit 1; }
 
-n=91
+n=${FENWO_BENCH_DISPLAY_FROM:-91}
 while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 root=$(mktemp -d)
-tick=$(getconf CLK_TCK)
 
-cpu_ms() { awk -v t="$tick" '{print int(($14 + $15) * 1000 / t)}' "/proc/$1/stat"; }
+# Each thread's nanoseconds on a processor and context switches: "tid ns switches".
+snapshot() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    printf '%s %s %s\n' "${t##*/}" "$(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)" \
+      "$(awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s + 0}' "$t/status" 2>/dev/null)"
+  done
+}
 
 # measure NAME SETTINGS [COMMAND]: one instance with these settings, measured after a
 # settling pause, then ended by a termination signal.
@@ -37,13 +45,18 @@ measure() {
   [ -n "$command" ] && "${env[@]}" "$exe" "$command" >/dev/null 2>&1
   sleep 2
   local before after
-  before=$(cpu_ms "$pid")
+  before=$(snapshot "$pid")
   sleep "$seconds"
-  after=$(cpu_ms "$pid")
+  after=$(snapshot "$pid")
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null
-  printf '%-40s %6d ms of processor time per minute\n' "$name" \
-    $(( (after - before) * 60 / seconds ))
+  # What each thread did meanwhile (one that ended meanwhile is left out, one that began
+  # counts from its start).
+  awk -v n="$name" -v s="$seconds" '
+    NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+    { dns += $2 - ns[$1]; dsw += $3 - sw[$1] }
+    END { printf "%-40s %8.2f ms of processor time per minute, %6.2f wake-ups a second\n",
+                 n, dns / 1e6 * 60 / s, dsw / s }' <(printf '%s\n' "$before") <(printf '%s\n' "$after")
 }
 
 now=$(date +%H)

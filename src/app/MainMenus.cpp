@@ -37,21 +37,27 @@ void CreateMainMenus(QMainWindow &aWindow, TMainMenus &aMenus) {
       action(m.mniMenu, "mniExit", QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_E));
 
   m.mniOpcje = menu("mniOpcje", QStringLiteral("&Options"));
-  m.mniSummary = action(m.mniOpcje, "mniSummary", QStringLiteral("Summary"),
+  m.mniSummary = action(m.mniOpcje, "mniSummary", QStringLiteral("&Summary"),
                         QKeySequence(Qt::CTRL | Qt::Key_D));
-  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("Statistics"),
+  m.mniStatistics = action(m.mniOpcje, "mniStatistics", QStringLiteral("S&tatistics"),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
-  m.mniHideControls = action(m.mniOpcje, "mniHideControls", QStringLiteral("Hide Controls"),
+  // Groups: the records, what the window shows, the settings, how runs go, how a move
+  // goes, the desktop's state; each item has a letter of its own (taken: S T H D M O P I
+  // R K C L V A E Y W N). Parts that add items add a separator before their group.
+  separator(m.mniOpcje, "mniN2");
+  m.mniHideControls = action(m.mniOpcje, "mniHideControls", QStringLiteral("&Hide Controls"),
                              QKeySequence(Qt::CTRL | Qt::Key_H));
   m.mniHideControls->setCheckable(true);
-  m.mniDemoGraph = action(m.mniOpcje, "mniDemoGraph", QStringLiteral("DemoGraph"),
+  m.mniDemoGraph = action(m.mniOpcje, "mniDemoGraph", QStringLiteral("&DemoGraph"),
                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
   m.mniDemoGraph->setCheckable(true);
-  m.mmiSaveImage = action(m.mniOpcje, "mmiSaveImage", QStringLiteral("Save Canvas Image"));
+  m.mmiSaveImage = action(m.mniOpcje, "mmiSaveImage", QStringLiteral("Save Canvas I&mage"));
+  separator(m.mniOpcje, "mniN3");
   m.mniSaveSettOnClose =
-      action(m.mniOpcje, "mniSaveSettOnClose", QStringLiteral("Save Settings on Close"));
+      action(m.mniOpcje, "mniSaveSettOnClose", QStringLiteral("Save Settings &on Close"));
   m.mniSaveSettOnClose->setCheckable(true);
-  m.mniPauseWhenActive = m.mniOpcje->addAction(QStringLiteral("Pause While I'm Active"));
+  separator(m.mniOpcje, "mniN4");
+  m.mniPauseWhenActive = m.mniOpcje->addAction(QStringLiteral("&Pause While I'm Active"));
   m.mniPauseWhenActive->setObjectName(QStringLiteral("mniPauseWhenActive"));
   m.mniPauseWhenActive->setCheckable(true);
 

@@ -14,6 +14,8 @@ namespace {
 constexpr qint64 kShowAfterMs = 400;
 // The windows are repainted (and the run's timer heard) at least this often.
 constexpr qint64 kEventsEveryMs = 50;
+// A load shorter than this shows nothing.
+constexpr qint64 kShowLoadAfterMs = 300;
 
 } // namespace
 
@@ -102,4 +104,49 @@ TLogStoreJob::TOutcome RunLogStore(QWidget *aParent, const QString &aLabel, TLog
   gRunning.removeAll(QPointer<TLogStoreJob>(&aJob));
   gRunning.removeAll(QPointer<TLogStoreJob>());
   return aJob.Outcome();
+}
+
+TLoadProgress::TLoadProgress(QWidget *aParent, const QString &aLabel)
+    : fParent(aParent), fParentWasVisible(aParent && aParent->isVisible()), fLabel(aLabel) {
+  fSinceStart.start();
+  fSinceEvents.start();
+}
+
+TLoadProgress::~TLoadProgress() { delete fDialog; }
+
+TDatMod::TLoadProgress TLoadProgress::Callback() {
+  return [this](qsizetype aRowsRead) { return Update(aRowsRead); };
+}
+
+bool TLoadProgress::Update(qsizetype aRowsRead) {
+  if (fCancelled)
+    return false;
+  if (fSinceEvents.elapsed() < kEventsEveryMs)
+    return true;
+  fSinceEvents.restart();
+  if (!fDialog && fSinceStart.elapsed() >= kShowLoadAfterMs) {
+    // A window not shown yet (the Summary loads before it opens) lends its parent.
+    QWidget *over = fParent && !fParent->isVisible() && fParent->parentWidget()
+                        ? fParent->parentWidget()
+                        : fParent.data();
+    fDialog = new QProgressDialog(fLabel, QStringLiteral("Cancel"), 0, 0, over);
+    fDialog->setObjectName(QStringLiteral("LoadProgress"));
+    fDialog->setWindowTitle(QStringLiteral("Data Base"));
+    fDialog->setWindowModality(Qt::ApplicationModal); // no second command meanwhile
+    fDialog->setMinimumDuration(0);
+    fDialog->setAutoClose(false);
+    fDialog->setAutoReset(false);
+    if (over)
+      fDialog->setFont(over->window()->font());
+    fDialog->show();
+  }
+  if (fDialog)
+    fDialog->setLabelText(QStringLiteral("%1 %L2").arg(fLabel).arg(aRowsRead));
+  // Once the dialog shows it takes the input (its Cancel) and blocks the other windows.
+  QCoreApplication::processEvents(fDialog ? QEventLoop::AllEvents
+                                          : QEventLoop::ExcludeUserInputEvents);
+  if ((fDialog && fDialog->wasCanceled()) || !fParent ||
+      (fParentWasVisible && !fParent->isVisible()))
+    fCancelled = true;
+  return !fCancelled;
 }

@@ -137,6 +137,18 @@ void TSummaryForm::CreateFooter() {
   btnExit = MakePictureButton(QStyle::SP_DialogCloseButton, QStringLiteral("Summary exit"),
                               "btnExit", 443, pnlFooter);
   FitFooter();
+  // Keyboard and screen readers: each caption names the control under it, the picture
+  // buttons are named by their hints, and Tab goes along the footer as it reads.
+  lblDataType->setBuddy(tsMode);
+  lblTypRaport->setBuddy(tsReportMode);
+  lblDateFrom->setBuddy(dtpDateFrom);
+  lblDateTo->setBuddy(dtpDateTo);
+  for (QToolButton *btn : {btnLoadDB, btnSaveDB, btnExit})
+    btn->setAccessibleName(btn->toolTip());
+  const QList<QWidget *> order{sgSummary, tsMode,    tsReportMode, dtpDateFrom,
+                               dtpDateTo, btnLoadDB, btnSaveDB,    btnExit};
+  for (qsizetype i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
   for (QWidget *w : {static_cast<QWidget *>(lblTypRaport), static_cast<QWidget *>(tsReportMode),
                      static_cast<QWidget *>(lblDateFrom), static_cast<QWidget *>(dtpDateFrom),
                      static_cast<QWidget *>(lblDateTo), static_cast<QWidget *>(dtpDateTo),
@@ -180,6 +192,9 @@ void TSummaryForm::CreateGrid() {
   sgSummary->setSelectionMode(QAbstractItemView::SingleSelection);
   sgSummary->setSelectionBehavior(QAbstractItemView::SelectItems);
   sgSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid for the footer; the arrows move from cell to cell.
+  sgSummary->setTabKeyNavigation(false);
+  sgSummary->setAccessibleName(QStringLiteral("Runs"));
   // A window narrower than its columns scrolls sideways.
   sgSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   sgSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -222,8 +237,8 @@ void TSummaryForm::CreateMenu() {
   acDeleteSelected = action("acDeleteSelected", QStringLiteral("&Delete selected"));
   acSelectedToDB = action("acSelectedToDB", QStringLiteral("&Move selected to DB"));
   acExit = action("acExit", QStringLiteral("&Exit"));
-  acExportCSV = action("acExportCSV", QStringLiteral("Export to CSV..."));
-  acStatistics = action("acStatistics", QStringLiteral("Statistics..."));
+  acExportCSV = action("acExportCSV", QStringLiteral("E&xport to CSV..."));
+  acStatistics = action("acStatistics", QStringLiteral("S&tatistics..."));
   connect(actSelectAll, &QAction::triggered, this, [this] { SetRowsChecked(1); });
   connect(acUnSelectAll, &QAction::triggered, this, [this] { SetRowsChecked(0); });
   connect(acOpositeSelect, &QAction::triggered, this, [this] { SetRowsChecked(-1); });

@@ -43,12 +43,19 @@ QList<int> DropDone(TSumArr &aList, const QList<int> &aChecked, const QList<int>
 } // namespace
 
 void TSummaryForm::btnLoadDBClick() {
+  if (fLoading)
+    return; // a load is under way: its progress keeps the events going
   {
     TDatMod mod(kSummaryDbName);
     if (mod.TavlekDB_Ready(true)) {
-      // What a failed load leaves is shown too; the load itself reports nothing.
+      fLoading = true;
+      TLoadProgress progress(this, QStringLiteral("Loading rows from Data Base..."));
+      // What a failed load leaves is shown too; the load itself reports nothing. A
+      // cancelled one leaves the list as it was, and the grid shows that list.
       mod.Load_SumArr(fSumArrSQL, QDateTime(dtpDateFrom->date(), QTime(0, 0)),
-                      QDateTime(dtpDateTo->date(), QTime(0, 0)), tsReportMode->isChecked());
+                      QDateTime(dtpDateTo->date(), QTime(0, 0)), tsReportMode->isChecked(),
+                      progress.Callback());
+      fLoading = false;
       LoadFromSummArr(fSumArrSQL);
     } else {
       fPrompt.MessageBox(this, QStringLiteral("DB Error"),
@@ -109,10 +116,14 @@ void TSummaryForm::ManageSelectedRows(bool aToDB) {
           if (refs.isEmpty() || !fStoredRefs)
             return;
           QList<TJournalRef> stored;
+          TSumArr storedRecords;
           stored.reserve(aStored.size());
-          for (const int i : aStored)
+          storedRecords.reserve(aStored.size());
+          for (const int i : aStored) {
             stored.append(refs[positionOf.value(i)]);
-          fStoredRefs(stored);
+            storedRecords.append(shown[i]);
+          }
+          fStoredRefs(stored, storedRecords);
         });
     const QString path = QDir::toNativeSeparators(TDatMod(kSummaryDbName).FilePath());
     if (outcome.Opened) {

@@ -66,14 +66,39 @@ QDate ScheduleWindowAt(const TSchedule &aSchedule, const QDateTime &aNow,
   return now >= aSchedule.From && now < end ? day : QDate();
 }
 
+QDateTime NextScheduleBoundary(const TSchedule &aSchedule, const QDateTime &aNow,
+                               std::optional<QTime> aStopTime) {
+  if (!aSchedule.On || !aNow.isValid())
+    return QDateTime();
+  QTime end = aSchedule.To;
+  if (aStopTime) {
+    const QTime stop(aStopTime->hour(), aStopTime->minute());
+    if (stop > aSchedule.From && stop < end)
+      end = stop;
+  }
+  // Today's and the next seven days' openings and closings: the first one after now.
+  for (int d = 0; d <= 7; ++d) {
+    const QDate day = aNow.date().addDays(d);
+    if (!aSchedule.Days[static_cast<std::size_t>(day.dayOfWeek() - 1)])
+      continue;
+    for (const QTime &at : {aSchedule.From, end}) {
+      QDateTime moment = aNow; // the clock's own time zone
+      moment.setDate(day);
+      moment.setTime(at);
+      if (moment.isValid() && moment > aNow)
+        return moment;
+    }
+  }
+  return QDateTime();
+}
+
 TScheduleKeeper::TScheduleKeeper(IClock &aClock, TRunSession &aSession,
                                  std::function<std::optional<QTime>()> aStopTime,
-                                 QObject *aParent)
-    : QObject(aParent), fClock(aClock), fSession(aSession), fStopTime(std::move(aStopTime)) {
+                                 QObject *aParent, std::unique_ptr<IWallAlarm> aAlarm)
+    : QObject(aParent), fClock(aClock), fSession(aSession), fStopTime(std::move(aStopTime)),
+      fAlarm(aAlarm ? std::move(aAlarm) : MakeTimerWallAlarm(aClock)) {
   setObjectName(QStringLiteral("ScheduleKeeper"));
-  fTimer = new QTimer(this);
-  fTimer->setInterval(kCheckIntervalMs);
-  connect(fTimer, &QTimer::timeout, this, &TScheduleKeeper::Check);
+  fAlarm->SetWakeUp([this] { Check(); });
   connect(&fSession, &TRunSession::RunStarted, this, &TScheduleKeeper::RunStarted);
   connect(&fSession, &TRunSession::RunStopped, this, [this] {
     // Stopped at its window's end, by this keeper or by the session's tick there; a stop
@@ -109,12 +134,12 @@ void TScheduleKeeper::SetSchedule(const TSchedule &aSchedule) {
            : QDate());
   fHandled = fBound;
   if (fSchedule.On) {
-    fTimer->start();
     // From the event loop: a schedule read while the window is being made starts its
     // run once the window is up.
     QTimer::singleShot(0, this, &TScheduleKeeper::Check);
   } else {
-    fTimer->stop();
+    fAlarm->Disarm();
+    fNextCheck = QDateTime();
   }
 }
 
@@ -126,6 +151,15 @@ void TScheduleKeeper::RunStarted() {
     fHandled = fBound;
 }
 
+void TScheduleKeeper::ArmAlarm() {
+  fNextCheck = NextScheduleBoundary(fSchedule, fClock.Now(),
+                                    fStopTime ? fStopTime() : std::nullopt);
+  if (fNextCheck.isValid())
+    fAlarm->Arm(fNextCheck);
+  else
+    fAlarm->Disarm();
+}
+
 void TScheduleKeeper::Check() {
   if (!fSchedule.On)
     return;
@@ -133,12 +167,14 @@ void TScheduleKeeper::Check() {
       ScheduleWindowAt(fSchedule, fClock.Now(), fStopTime ? fStopTime() : std::nullopt);
   if (fSession.RunActive() && fBound.isValid() && fBound != window)
     fSession.StopRun(); // ScheduleActed(false) comes from the stop
-  if (!window.isValid() || fHandled == window)
-    return;
-  fHandled = window;
-  if (fSession.RunActive())
-    return; // started by hand before the window opened: the user's run
-  fSession.StartRunUnasked();
-  if (fSession.RunActive())
-    emit ScheduleActed(true);
+  if (window.isValid() && fHandled != window) {
+    fHandled = window;
+    // A run started by hand before the window opened is the user's.
+    if (!fSession.RunActive()) {
+      fSession.StartRunUnasked();
+      if (fSession.RunActive())
+        emit ScheduleActed(true);
+    }
+  }
+  ArmAlarm();
 }

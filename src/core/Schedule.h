@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Working hours: on the chosen days of the week, a run starts when the day's window opens
-// and stops when it closes, in local wall-clock time. The decision is taken on the
-// program's clock once a second, so a computer that slept through a start or an end, or
-// whose clock jumped, finds the right state within a second of waking.
+// and stops when it closes, in local wall-clock time. The keeper sleeps until the next
+// opening or closing; its alarm also wakes it when the clock is set and after a sleep of
+// the computer, so a computer that slept through a start or an end, or whose clock
+// jumped, finds the right state at once.
 //
 // Rules: a run that the schedule finds already going when a window opens (started by
 // hand before it) is left alone, also at the window's end; a run started inside a window,
@@ -12,6 +13,7 @@
 // window, ends the window early.
 
 #include "Clock.h"
+#include "WallAlarm.h"
 
 #include <QDate>
 #include <QObject>
@@ -21,7 +23,6 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
 class TRunSession;
 
 struct TSchedule {
@@ -48,24 +49,31 @@ QString ScheduleWindowProblem(const QTime &aFrom, const QTime &aTo);
 // ends it early.
 QDate ScheduleWindowAt(const TSchedule &aSchedule, const QDateTime &aNow,
                        std::optional<QTime> aStopTime);
+// The first opening or closing of a window after aNow (in aNow's time zone), looking a
+// week ahead; invalid when there is none (no day chosen, or the schedule off).
+QDateTime NextScheduleBoundary(const TSchedule &aSchedule, const QDateTime &aNow,
+                               std::optional<QTime> aStopTime);
 
 // Starts and stops runs of a session by the schedule.
 class TScheduleKeeper : public QObject {
   Q_OBJECT
 
 public:
-  static constexpr int kCheckIntervalMs = 1000;
-
-  // aStopTime answers the stop time of day when "Stop Time:" is checked.
+  // aStopTime answers the stop time of day when "Stop Time:" is checked. aAlarm wakes
+  // the keeper at the next opening or closing (the event loop's timer when none).
   TScheduleKeeper(IClock &aClock, TRunSession &aSession,
-                  std::function<std::optional<QTime>()> aStopTime, QObject *aParent = nullptr);
+                  std::function<std::optional<QTime>()> aStopTime, QObject *aParent = nullptr,
+                  std::unique_ptr<IWallAlarm> aAlarm = nullptr);
 
   // A changed schedule is looked at from scratch: switched on (or changed) inside a
-  // window, a run starts at once. The check timer runs only while the schedule is on.
+  // window, a run starts at once. The alarm is armed only while the schedule is on.
   void SetSchedule(const TSchedule &aSchedule);
   const TSchedule &Schedule() const { return fSchedule; }
-  // One decision on the clock's current time; the timer calls it once a second.
+  // One decision on the clock's current time, then the alarm is set for the next
+  // opening or closing; the alarm calls it.
   void Check();
+  // When the alarm is set to wake the keeper; invalid when it is not set.
+  QDateTime NextCheck() const { return fNextCheck; }
 
 signals:
   // The schedule started or stopped a run.
@@ -77,11 +85,14 @@ private:
   // learns that moment, so a tick that falls on it moves no more.
   void Bind(const QDate &aWindow);
 
+  void ArmAlarm();
+
   IClock &fClock;
   TRunSession &fSession;
   std::function<std::optional<QTime>()> fStopTime;
   TSchedule fSchedule;
-  QTimer *fTimer = nullptr;
+  std::unique_ptr<IWallAlarm> fAlarm;
+  QDateTime fNextCheck;
   QDate fHandled; // the window in which the schedule has already had its say
   QDate fBound;   // the window the current run ends with; invalid: the run is left alone
 };

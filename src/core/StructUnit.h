@@ -53,6 +53,9 @@ struct TSumElem {
   std::int32_t DBId = 0;
   friend bool operator==(const TSumElem &, const TSumElem &) = default;
 };
+// Moved in memory as a whole (its date-times are), so a growing list is not copied record
+// by record.
+Q_DECLARE_TYPEINFO(TSumElem, Q_RELOCATABLE_TYPE);
 using TSumArr = QVector<TSumElem>;
 
 // Nearest integer, a half going to the even neighbour (0.5 -> 0, 1.5 -> 2, -0.5 -> 0).

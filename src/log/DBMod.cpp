@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DBMod.h"
 
+#include "LogDates.h"
 #include "PrivateFiles.h"
 #include "UserFolders.h"
 
@@ -13,12 +14,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
 namespace {
 
 const QString kTableName = QStringLiteral("TAVLEKLOG");
+// How many rows a load reads between two calls of its progress.
+constexpr qsizetype kLoadProgressRows = 2048;
 
 // The date a load range starts or ends at; an invalid date-time is the zero date-time.
 QDate LocalDateOf(const QDateTime &aValue) {
@@ -49,14 +53,31 @@ bool ReadInt32(const QVariant &aValue, std::int32_t &aResult) {
 }
 
 // A stored date; NULL leaves the zero date-time.
-bool ReadDate(const QVariant &aValue, QDateTime &aResult) {
-  if (aValue.isNull())
+bool ReadDate(const QVariant &aValue, TLogDateCache &aDates, QDateTime &aResult) {
+  if (aValue.isNull()) {
+    aResult = aDates.Zero();
     return true;
-  const QDateTime value = LogDateTimeFromText(aValue.toString());
-  if (!value.isValid())
-    return false;
-  aResult = value;
-  return true;
+  }
+  // A load takes the dates as their bytes (no conversion to UTF-16 and back).
+  if (aValue.metaType().id() == QMetaType::QByteArray)
+    return aDates.FromUtf8(*static_cast<const QByteArray *>(aValue.constData()), aResult);
+  return aDates.FromText(aValue.toString(), aResult);
+}
+
+// One result row, its columns date_from, date_to, moves, duration and ID in this order.
+TLogRowRead ReadRowValues(const QVariant &aFrom, const QVariant &aTo, const QVariant &aMoves,
+                          const QVariant &aDuration, const QVariant &aId, bool aSummary,
+                          TLogDateCache &aDates, TSumElem &aElem) {
+  if (aMoves.isNull() || aDuration.isNull())
+    return TLogRowRead::Skipped;
+  TSumElem elem;
+  if (!ReadDate(aFrom, aDates, elem.Start_time) || !ReadDate(aTo, aDates, elem.End_time) ||
+      !ReadInt32(aMoves, elem.MoveCount) || !ReadInt32(aDuration, elem.Duration))
+    return TLogRowRead::Unreadable;
+  if (!aSummary && !ReadInt32(aId, elem.DBId))
+    return TLogRowRead::Unreadable;
+  aElem = elem;
+  return TLogRowRead::Loaded;
 }
 
 } // namespace
@@ -99,21 +120,10 @@ QDateTime LogDateTimeFromText(const QString &aText) {
 }
 
 TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem) {
-  const QVariant moves = aRow.value(QStringLiteral("moves"));
-  const QVariant duration = aRow.value(QStringLiteral("duration"));
-  if (moves.isNull() || duration.isNull())
-    return TLogRowRead::Skipped;
-  TSumElem elem;
-  elem.Start_time = DaysToDateTime(0);
-  elem.End_time = DaysToDateTime(0);
-  if (!ReadDate(aRow.value(QStringLiteral("date_from")), elem.Start_time) ||
-      !ReadDate(aRow.value(QStringLiteral("date_to")), elem.End_time) ||
-      !ReadInt32(moves, elem.MoveCount) || !ReadInt32(duration, elem.Duration))
-    return TLogRowRead::Unreadable;
-  if (!aSummary && !ReadInt32(aRow.value(QStringLiteral("ID")), elem.DBId))
-    return TLogRowRead::Unreadable;
-  aElem = elem;
-  return TLogRowRead::Loaded;
+  TLogDateCache dates;
+  return ReadRowValues(aRow.value(QStringLiteral("date_from")), aRow.value(QStringLiteral("date_to")),
+                       aRow.value(QStringLiteral("moves")), aRow.value(QStringLiteral("duration")),
+                       aRow.value(QStringLiteral("ID")), aSummary, dates, aElem);
 }
 
 TDatMod::TDatMod(const QString &dbName) : fdbName(dbName) {
@@ -229,6 +239,20 @@ void TakeBack(const TCreated &aCreated, const QString &aFolder) {
   }
 }
 
+// The loads select by date_from: without an index on it the week of Ctrl+D reads the
+// whole table. A log made before the index existed gains it at its next opening, as a
+// statement of its own (committed alone). It waits for no lock and may fail (a
+// read-only file, a log busy elsewhere): the log works without it, only slower, and
+// the next opening tries again.
+void AddDateIndex(const QSqlDatabase &aDb) {
+  QSqlQuery query(aDb);
+  if (!query.exec(QStringLiteral("PRAGMA busy_timeout = 0")))
+    return;
+  query.exec(QStringLiteral(
+      "CREATE INDEX IF NOT EXISTS ix_TavlekLog_date_from ON TAVLEKLOG(date_from)"));
+  query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(kLogBusyTimeoutMs));
+}
+
 } // namespace
 
 bool TDatMod::TavlekDB_Ready(bool CreateIfNotExist) {
@@ -273,6 +297,8 @@ bool TDatMod::ReadyOrFail(bool CreateIfNotExist) {
                 "date_from DATETIME, date_to DATETIME, moves INTEGER, duration INTEGER)"));
           else
             ready = ok;
+          if (ready && CreateIfNotExist)
+            AddDateIndex(db);
         }
       }
       if (!ready && query.lastError().isValid())
@@ -333,7 +359,8 @@ bool TDatMod::Delete_TavlekLog(std::int32_t aID) {
 }
 
 bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
-                          const QDateTime &aDateTO, bool aSummary) {
+                          const QDateTime &aDateTO, bool aSummary,
+                          const TLoadProgress &aProgress) {
   try {
     // Whole days: from the start of the first day to the start of the day after the last.
     const QString fromText = DateText(LocalDateOf(aDateFrom));
@@ -349,7 +376,8 @@ bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
                                   "SUM(moves) as moves, SUM(duration) as duration, 0 as ID  FROM "
                                   "TAVLEKLOG WHERE date_from >= :date_from AND date_to < "
                                   ":date_to group by 5")
-                 : QStringLiteral("SELECT date_from, date_to, moves, duration, ID  FROM "
+                 : QStringLiteral("SELECT CAST(date_from AS BLOB) AS date_from, "
+                                  "CAST(date_to AS BLOB) AS date_to, moves, duration, ID  FROM "
                                   "TAVLEKLOG WHERE date_from >= :date_from AND date_to < "
                                   ":date_to");
     if (!query.prepare(statement))
@@ -358,20 +386,36 @@ bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
     query.bindValue(QStringLiteral(":date_to"), toText);
     if (!query.exec())
       return false;
-    aSumArr.clear();
+    // The rows go to a list of their own: a cancelled load leaves aSumArr as it was.
+    TSumArr rows;
+    TLogDateCache dates;
+    qsizetype read = 0;
+    bool complete = true;
     while (query.next()) {
       TSumElem elem;
-      switch (ReadLogRow(query.record(), aSummary, elem)) {
+      switch (ReadRowValues(query.value(0), query.value(1), query.value(2), query.value(3),
+                            query.value(4), aSummary, dates, elem)) {
       case TLogRowRead::Loaded:
-        aSumArr.append(elem);
+        rows.append(std::move(elem));
         break;
       case TLogRowRead::Skipped:
         break;
       case TLogRowRead::Unreadable:
-        return false;
+        complete = false;
+        break;
       }
+      if (!complete)
+        break;
+      if ((++read % kLoadProgressRows) == 0 && aProgress && !aProgress(read))
+        return false;
     }
-    return !query.lastError().isValid();
+    // Rows come as the table holds them, by Id; the index on date_from may hand them
+    // over in its own order.
+    const auto byId = [](const TSumElem &a, const TSumElem &b) { return a.DBId < b.DBId; };
+    if (!aSummary && !std::is_sorted(rows.cbegin(), rows.cend(), byId))
+      std::sort(rows.begin(), rows.end(), byId);
+    aSumArr = std::move(rows);
+    return complete && !query.lastError().isValid();
   } catch (...) {
     return false;
   }

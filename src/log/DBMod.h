@@ -60,8 +60,11 @@ public:
   // its Id as DBId, or with aSummary one record summing them all (DBId 0; none when no
   // row qualifies). False when the load did not run to its end: aSumArr is unchanged
   // when the statement did not run, and holds the records read so far otherwise.
+  // aProgress hears every few thousand rows how many have been read; when it answers
+  // false the load stops, answers false and leaves aSumArr as it was.
+  using TLoadProgress = std::function<bool(qsizetype aRowsRead)>;
   bool Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom, const QDateTime &aDateTO,
-                   bool aSummary);
+                   bool aSummary, const TLoadProgress &aProgress = {});
 
   // Many records at once (DBModBatch.cpp): the records at the positions aWhich (in list
   // order) of aRecords are inserted, or deleted by their DBId, in a few large

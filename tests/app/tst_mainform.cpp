@@ -200,11 +200,11 @@ private slots:
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::newRow("save settings") << "mniSaveSettings" << "Save Settings" << QKeySequence("Ctrl+Alt+S");
     QTest::newRow("exit") << "mniExit" << "Exit" << QKeySequence("Ctrl+E");
-    QTest::newRow("summary") << "mniSummary" << "Summary" << QKeySequence("Ctrl+D");
-    QTest::newRow("hide") << "mniHideControls" << "Hide Controls" << QKeySequence("Ctrl+H");
-    QTest::newRow("demo") << "mniDemoGraph" << "DemoGraph" << QKeySequence("Ctrl+Shift+G");
-    QTest::newRow("image") << "mmiSaveImage" << "Save Canvas Image" << QKeySequence();
-    QTest::newRow("on close") << "mniSaveSettOnClose" << "Save Settings on Close" << QKeySequence();
+    QTest::newRow("summary") << "mniSummary" << "&Summary" << QKeySequence("Ctrl+D");
+    QTest::newRow("hide") << "mniHideControls" << "&Hide Controls" << QKeySequence("Ctrl+H");
+    QTest::newRow("demo") << "mniDemoGraph" << "&DemoGraph" << QKeySequence("Ctrl+Shift+G");
+    QTest::newRow("image") << "mmiSaveImage" << "Save Canvas I&mage" << QKeySequence();
+    QTest::newRow("on close") << "mniSaveSettOnClose" << "Save Settings &on Close" << QKeySequence();
     QTest::newRow("about") << "mniSoftwareInfo" << "About" << QKeySequence("Ctrl+A");
     QTest::newRow("website") << "miWebsite" << "Website" << QKeySequence("F1");
     QTest::newRow("donate") << "MniDonate" << "Donate" << QKeySequence("F2");

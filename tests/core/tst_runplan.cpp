@@ -38,6 +38,14 @@ QDateTime On(int aDay, const QString &aTime) {
   return QDateTime(QDate(2024, 3, aDay), QTime::fromString(aTime, QStringLiteral("HH:mm:ss")));
 }
 
+// An alarm the test rings by hand; it remembers when it was set for.
+struct TTestAlarm final : IWallAlarm {
+  QDateTime *ArmedAt = nullptr;
+  void Arm(const QDateTime &aAt) override { *ArmedAt = aAt; }
+  void Disarm() override { *ArmedAt = QDateTime(); }
+  void Ring() const { WakeUp(); }
+};
+
 } // namespace
 
 class TestRunPlan : public QObject {
@@ -310,6 +318,78 @@ private slots:
     QVERIFY(session.LiveStatusText().startsWith(QStringLiteral("Next move in")));
     session.StopRun();
     QCOMPARE(acted.size(), 2); // a stop by hand is not the schedule's
+  }
+
+  // The keeper waits for the next opening or closing, and nothing in between.
+  void nextBoundary_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("stop"); // empty: none
+    QTest::addColumn<QDateTime>("next");
+    QTest::newRow("before the window") << On(4, "07:10:00") << "1111100" << "" << On(4, "09:00:00");
+    QTest::newRow("inside it") << On(4, "09:00:00") << "1111100" << "" << On(4, "17:00:00");
+    QTest::newRow("after it") << On(4, "17:00:00") << "1111100" << "" << On(5, "09:00:00");
+    QTest::newRow("Friday evening to Monday") << On(8, "18:00:00") << "1111100" << ""
+                                              << On(11, "09:00:00");
+    QTest::newRow("Sunday only, from Monday") << On(4, "08:00:00") << "0000001" << ""
+                                              << On(10, "09:00:00");
+    QTest::newRow("the stop time ends it early") << On(4, "10:00:00") << "1111100" << "12:30"
+                                                 << On(4, "12:30:00");
+    QTest::newRow("a stop time outside it") << On(4, "10:00:00") << "1111100" << "18:00"
+                                            << On(4, "17:00:00");
+    QTest::newRow("no day chosen") << On(4, "10:00:00") << "0000000" << "" << QDateTime();
+  }
+  void nextBoundary() {
+    QFETCH(QDateTime, now);
+    QFETCH(QString, days);
+    QFETCH(QString, stop);
+    QFETCH(QDateTime, next);
+    TSchedule s;
+    s.On = true;
+    s.Days = *ParseScheduleDays(days);
+    const std::optional<QTime> stopTime =
+        stop.isEmpty() ? std::nullopt : std::optional<QTime>(*ParseScheduleTime(stop));
+    QCOMPARE(NextScheduleBoundary(s, now, stopTime), next);
+    s.On = false;
+    QVERIFY(!NextScheduleBoundary(s, now, stopTime).isValid());
+  }
+
+  // The keeper sets its alarm for the next opening or closing after every decision, and
+  // decides again when the alarm wakes it: at the moment it was set for, or earlier
+  // when the clock was set (here: put forward past the opening).
+  void keeperSleepsUntilTheNextBoundary() {
+    TFakeClock clock(On(4, QStringLiteral("07:00:00")));
+    TTestOptions options;
+    TTestMover mover;
+    TRecordingPointer pointer;
+    TRunSession session(clock, options, mover, pointer);
+    QDateTime armedAt;
+    auto alarm = std::make_unique<TTestAlarm>();
+    alarm->ArmedAt = &armedAt;
+    TTestAlarm *ring = alarm.get();
+    TScheduleKeeper keeper(clock, session, [] { return std::optional<QTime>(); }, nullptr,
+                           std::move(alarm));
+    TSchedule s;
+    s.On = true;
+    keeper.SetSchedule(s); // Monday to Friday, 09:00-17:00
+    QTRY_COMPARE(armedAt, On(4, QStringLiteral("09:00:00")));
+    QCOMPARE(keeper.NextCheck(), armedAt);
+    QVERIFY(!session.RunActive());
+
+    clock.Set(On(4, QStringLiteral("10:15:00"))); // the clock jumped
+    ring->Ring();
+    QVERIFY(session.RunActive());
+    QCOMPARE(armedAt, On(4, QStringLiteral("17:00:00")));
+
+    clock.Set(On(4, QStringLiteral("17:00:00")));
+    ring->Ring();
+    QVERIFY(!session.RunActive());
+    QCOMPARE(armedAt, On(5, QStringLiteral("09:00:00")));
+
+    s.On = false;
+    keeper.SetSchedule(s);
+    QVERIFY(!armedAt.isValid());
+    QVERIFY(!keeper.NextCheck().isValid());
   }
 
   void spreadStaysWithinItsBounds_data() {

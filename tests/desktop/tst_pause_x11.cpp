@@ -79,7 +79,7 @@ void TstPauseX11::itemIsOffAndUsable() {
   TScriptedPrompt prompt;
   auto w = MakeWindow(prompt);
   QVERIFY(w);
-  QCOMPARE(Ctl<QAction>(*w, "mniPauseWhenActive")->text(), QStringLiteral("Pause While I'm Active"));
+  QCOMPARE(Ctl<QAction>(*w, "mniPauseWhenActive")->text(), QStringLiteral("&Pause While I'm Active"));
   QVERIFY(Ctl<QAction>(*w, "mniPauseWhenActive")->isCheckable());
   QVERIFY(!Ctl<QAction>(*w, "mniPauseWhenActive")->isChecked());
   QVERIFY(Ctl<QAction>(*w, "mniPauseWhenActive")->isEnabled());

@@ -95,13 +95,13 @@ void TstTrayX11::iconComesWithTheTrayAndRunsTheRun() {
   for (const QAction *a : items)
     if (!a->isSeparator())
       captions << a->text();
-  QCOMPARE(captions, (QStringList{QStringLiteral("Start"), QStringLiteral("Show Window"),
-                                  QStringLiteral("Summary"), QStringLiteral("Exit")}));
+  QCOMPARE(captions, (QStringList{QStringLiteral("&Start"), QStringLiteral("Show &Window"),
+                                  QStringLiteral("S&ummary"), QStringLiteral("E&xit")}));
 
   // Start from the tray: the run is on, with its look and its duration.
   Ctl<QAction>(w, "miTrayStartStop")->trigger();
   QVERIFY(w.Session().RunActive());
-  QCOMPARE(Ctl<QAction>(w, "miTrayStartStop")->text(), QStringLiteral("Stop"));
+  QCOMPARE(Ctl<QAction>(w, "miTrayStartStop")->text(), QStringLiteral("&Stop"));
   QVERIFY(icon->icon().pixmap(32).toImage() !=
           QIcon(w.windowIcon()).pixmap(32).toImage()); // the running look differs
   clock.Advance(65 * 1000);

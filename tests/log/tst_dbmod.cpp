@@ -224,12 +224,116 @@ private slots:
             .value(0).value(0).toString();
     QVERIFY2(sql.contains(QStringLiteral("PRIMARY KEY AUTOINCREMENT")), qPrintable(sql));
     QVERIFY2(sql.contains(QStringLiteral("pk_TavlekLog")), qPrintable(sql));
-    // Only the table itself (and SQLite's own sequence table); no index.
+    // The table (beside SQLite's own sequence table) and the index the loads select by.
     const QList<QVariantList> objects = raw.Rows(QStringLiteral(
         "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
-    QCOMPARE(objects, (QList<QVariantList>{{QStringLiteral("table"), QStringLiteral("TAVLEKLOG")}}));
+    QCOMPARE(objects, (QList<QVariantList>{{QStringLiteral("table"), QStringLiteral("TAVLEKLOG")},
+                                           {QStringLiteral("index"),
+                                            QStringLiteral("ix_TavlekLog_date_from")}}));
+    QCOMPARE(raw.Rows(QStringLiteral("PRAGMA index_info(ix_TavlekLog_date_from)"))
+                 .value(0).value(2).toString(),
+             QStringLiteral("date_from"));
     QCOMPARE(raw.Rows(QStringLiteral("PRAGMA encoding")).value(0).value(0).toString(),
              QStringLiteral("UTF-8"));
+  }
+
+  // A log written before the index on date_from existed gains it when opened to be
+  // used, and keeps its rows; a mere look (Ready without creating) changes nothing.
+  void olderLogGainsTheDateIndex() {
+    QVERIFY(QDir().mkpath(Folder()));
+    {
+      TRawDb raw(DbFile());
+      QVERIFY(raw.Exec(QStringLiteral(
+          "CREATE TABLE TAVLEKLOG (Id INTEGER CONSTRAINT pk_TavlekLog PRIMARY KEY "
+          "AUTOINCREMENT NOT NULL, date_from DATETIME, date_to DATETIME, moves INTEGER, "
+          "duration INTEGER)")));
+      QVERIFY(raw.Exec(QStringLiteral(
+          "INSERT INTO TAVLEKLOG(date_from, date_to, moves, duration) VALUES "
+          "('2023-05-10 08:00:00.000', '2023-05-10 09:00:00.000', 5, 60), "
+          "('2023-05-09', '2023-05-09 01:00:00.000', 7, 120)")));
+    }
+    const auto indexes = [this] {
+      TRawDb raw(DbFile());
+      return raw.Rows(QStringLiteral(
+          "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'TAVLEKLOG'"));
+    };
+    const QList<QVariantList> rows = TableDump(DbFile());
+    const QByteArray bytes = FileBytes(DbFile());
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(mod.TavlekDB_Ready(false));
+    }
+    QCOMPARE(FileBytes(DbFile()), bytes);
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(mod.TavlekDB_Ready(true));
+      TSumArr list;
+      QVERIFY(mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false));
+      QCOMPARE(list.size(), 2);
+    }
+    QCOMPARE(indexes(), (QList<QVariantList>{{QStringLiteral("ix_TavlekLog_date_from")}}));
+    QCOMPARE(TableDump(DbFile()), rows);
+    TRawDb raw(DbFile());
+    const QString plan =
+        raw.Rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM TAVLEKLOG WHERE date_from "
+                                ">= '2023-05-09' AND date_to < '2023-05-17'"))
+            .value(0).value(3).toString();
+    QVERIFY2(plan.contains(QStringLiteral("ix_TavlekLog_date_from")), qPrintable(plan));
+  }
+
+  // Rows come in Id order, also when the index would hand them over by date.
+  void rowsComeInIdOrder() {
+    MakeStoredDb({{At(2023, 5, 12, 8), At(2023, 5, 12, 9), 1, 60, 0},
+                  {At(2023, 5, 10, 8), At(2023, 5, 10, 9), 2, 60, 0},
+                  {At(2023, 5, 11, 8), At(2023, 5, 11, 9), 3, 60, 0}});
+    TDatMod mod(kDbName);
+    QVERIFY(mod.TavlekDB_Ready(true));
+    TSumArr list;
+    QVERIFY(mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false));
+    QCOMPARE(list.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(list[i].DBId, i + 1);
+      QCOMPARE(list[i].MoveCount, i + 1);
+    }
+    QCOMPARE(list[0].Start_time, At(2023, 5, 12, 8));
+  }
+
+  // The progress of a load hears how far it is; a load it stops answers false and
+  // leaves the list as it was.
+  void cancelledLoadKeepsTheList() {
+    QVERIFY(QDir().mkpath(Folder()));
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(mod.TavlekDB_Ready(true));
+    }
+    {
+      TRawDb raw(DbFile());
+      QVERIFY(raw.Exec(QStringLiteral(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+          "INSERT INTO TAVLEKLOG(date_from, date_to, moves, duration) SELECT "
+          "'2023-05-10 08:00:00.000', '2023-05-10 09:00:00.000', i, 60 FROM n")));
+    }
+    TDatMod mod(kDbName);
+    QVERIFY(mod.TavlekDB_Ready(true));
+    QList<qsizetype> heard;
+    TSumArr list = SomeList();
+    QVERIFY(!mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false,
+                             [&heard](qsizetype aRead) {
+                               heard.append(aRead);
+                               return heard.size() < 2;
+                             }));
+    QCOMPARE(list, SomeList());
+    QCOMPARE(heard.size(), 2);
+    QVERIFY(heard[0] > 0 && heard[1] > heard[0] && heard[1] < 10000);
+    // Let go on, the same load reads every row.
+    heard.clear();
+    QVERIFY(mod.Load_SumArr(list, At(2023, 5, 1), At(2023, 5, 31), false,
+                            [&heard](qsizetype aRead) {
+                              heard.append(aRead);
+                              return true;
+                            }));
+    QCOMPARE(list.size(), 10000);
+    QVERIFY(!heard.isEmpty());
   }
 
   // Ids keep growing after the last row is deleted: the key is AUTOINCREMENT.
@@ -835,14 +939,17 @@ private slots:
     MakeStoredDb(ThreeRuns());
     const QList<QVariantList> before = TableDump(file);
     QCOMPARE(before.size(), 3);
-    {
-      // Fill what is left.
+    // Fills what is left.
+    const auto fill = [&mountPoint] {
       QFile filler(mountPoint + QStringLiteral("/filler"));
-      QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+      if (!filler.open(QIODevice::Append | QIODevice::Unbuffered))
+        return false;
       const QByteArray block(4096, 'x');
       while (filler.write(block) == block.size()) {
       }
-    }
+      return true;
+    };
+    QVERIFY(fill());
     {
       TDatMod mod(kDbName);
       QVERIFY(mod.TavlekDB_Ready(true));
@@ -854,6 +961,7 @@ private slots:
 
     // First use on the full disk.
     QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(fill()); // what the removed file held is taken too
     {
       TDatMod mod(kDbName);
       QVERIFY(!mod.TavlekDB_Ready(true));

@@ -2,6 +2,7 @@
 // The Summary window as the user meets it: opened by the main window's command, on the
 // session's records or on the log database (a real SQLite file in a temporary folder),
 // with scripted answers to its questions.
+#include "StoreProgress.h"
 #include "SummaryFixture.h"
 #include "SumTableModel.h"
 #include "TestEnv.h"
@@ -15,6 +16,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -530,6 +533,45 @@ private slots:
     QCOMPARE(fPrompt.Calls[0].Title, QStringLiteral("DB Error"));
     QCOMPARE(fPrompt.Calls[0].Text, QStringLiteral("Data Base connection error: ") + fHome->DbFile() +
                                         QStringLiteral("\r\nfile is not a database"));
+  }
+
+  // A load that lasts shows how many rows have come and a Cancel button, which stops
+  // it; one that ends quickly shows nothing. The window it was for closing stops it too.
+  void longLoadShowsProgressAndCancels() {
+    QWidget window;
+    window.show();
+    {
+      TLoadProgress progress(&window, QStringLiteral("Loading rows from Data Base..."));
+      const TDatMod::TLoadProgress told = progress.Callback();
+      QVERIFY(told(2048));
+      QVERIFY(!window.findChild<QProgressDialog *>(QStringLiteral("LoadProgress")));
+      QTest::qWait(350);
+      QVERIFY(told(40960));
+      auto *dialog = window.findChild<QProgressDialog *>(QStringLiteral("LoadProgress"));
+      QVERIFY(dialog);
+      QVERIFY(dialog->isVisible());
+      QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+      QVERIFY2(dialog->labelText().contains(QLocale().toString(40960)),
+               qPrintable(dialog->labelText()));
+      QPushButton *cancel = dialog->findChild<QPushButton *>();
+      QVERIFY(cancel);
+      QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+      QTest::mouseClick(cancel, Qt::LeftButton);
+      QTest::qWait(60);
+      QVERIFY(!told(45056));
+      QVERIFY(progress.Cancelled());
+    }
+    QVERIFY(!window.findChild<QProgressDialog *>(QStringLiteral("LoadProgress")));
+    {
+      TLoadProgress progress(&window, QStringLiteral("Loading rows from Data Base..."));
+      const TDatMod::TLoadProgress told = progress.Callback();
+      QTest::qWait(60);
+      QVERIFY(told(2048));
+      window.hide();
+      QTest::qWait(60);
+      QVERIFY(!told(4096));
+      QVERIFY(progress.Cancelled());
+    }
   }
 
   // A run that ends while the window is open (its stop time came) is not lost when the

@@ -13,14 +13,15 @@ TDesktopWatch::TDesktopWatch(TRunSession &aSession, TRunMover &aMover, QMenu &aO
                              QObject *aParent)
     : QObject(aParent), fSession(aSession), fMover(aMover) {
   setObjectName(QStringLiteral("DesktopWatch"));
-  mniKeepMovingLocked = aOptionsMenu.addAction(QStringLiteral("Keep Moving While Locked"));
+  aOptionsMenu.addSeparator()->setObjectName(QStringLiteral("mniN7"));
+  mniKeepMovingLocked = aOptionsMenu.addAction(QStringLiteral("Keep Moving &While Locked"));
   mniKeepMovingLocked->setObjectName(QStringLiteral("mniKeepMovingLocked"));
   mniKeepMovingLocked->setCheckable(true);
   mniKeepMovingLocked->setToolTip(QStringLiteral("Off: while the screen is locked a run makes "
                                                  "no moves and no clicks"));
   connect(mniKeepMovingLocked, &QAction::toggled, this, &TDesktopWatch::Update);
 
-  mniOnlyOnAC = aOptionsMenu.addAction(QStringLiteral("Only on AC Power"));
+  mniOnlyOnAC = aOptionsMenu.addAction(QStringLiteral("O&nly on AC Power"));
   mniOnlyOnAC->setObjectName(QStringLiteral("mniOnlyOnAC"));
   mniOnlyOnAC->setCheckable(true);
   mniOnlyOnAC->setToolTip(QStringLiteral("On battery a run makes no moves and keeps nothing "

@@ -171,6 +171,9 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   row.imgFrom = from;
   row.imgTo = to;
   row.imgPosition = position;
+  // Tab goes along the bar as it reads: From, the value, To.
+  setTabOrder(from, position);
+  setTabOrder(position, to);
 
   const QFont labelFont = PixelFont(font(), 10, true);
   const auto rowLabel = [&](const char *aSuffix, const QString &aText, int aX,
@@ -186,6 +189,10 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
     l->adjustSize();
     return l;
   };
+  // Screen readers tell the rows apart by their names.
+  from->setAccessibleName(name + QStringLiteral(" range start"));
+  to->setAccessibleName(name + QStringLiteral(" range end"));
+  position->setAccessibleName(name + QStringLiteral(" value"));
   row.lblRange = rowLabel("Range", d.DesignRange, 250, d.RangeHint);
   row.lblPosition = rowLabel("Position", Num(d.DesignValue), 303, d.PositionHint);
 
@@ -195,6 +202,7 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   row.tglDirection->SetSwitchSize(36, 15, 13);
   row.tglDirection->SetStateCaptions(QStringLiteral("Inc"), QStringLiteral("Dec"));
   row.tglDirection->setChecked(true);
+  row.tglDirection->setAccessibleName(name + QStringLiteral(" direction"));
 
   row.chkChange = new QCheckBox(QStringLiteral("Changes"), row.pnlRange);
   row.chkChange->setObjectName(named("chk", "Change"));
@@ -203,6 +211,7 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   // the wider faces that stand in for Tahoma.
   row.chkChange->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
   row.chkChange->setChecked(true);
+  row.chkChange->setAccessibleName(name + QStringLiteral(" changes"));
 
   const TColor colour = d.Color;
   TGraphRow *r = &row;
@@ -248,15 +257,18 @@ void TGraphPanel::CreateSwatchAndShape() {
   shpCurrColor->setObjectName(QStringLiteral("shpCurrColor"));
   shpCurrColor->setGeometry(475, 16, 79, 35);
   shpCurrColor->setToolTip(QStringLiteral("Click to popup"));
-  // shpCurrColorMouseDown: any button pops up the swatch's menu at the pointer.
+  // shpCurrColorMouseDown: any button pops up the swatch's menu at the pointer (from the
+  // keyboard, at the swatch).
   connect(shpCurrColor, &TColorShape::MouseDown, this,
-          [this] { pmColorShape->popup(QCursor::pos()); });
+          [this](Qt::MouseButton, const QPoint &aAt) { pmColorShape->popup(aAt); });
+  lblCurrentColor->setBuddy(shpCurrColor);
 
   btnRandomColor = new QToolButton(this);
   btnRandomColor->setObjectName(QStringLiteral("btnRandomColor"));
   btnRandomColor->setGeometry(556, 4, 35, 58);
   btnRandomColor->setAutoRaise(true);
   btnRandomColor->setToolTip(QStringLiteral("Random color"));
+  btnRandomColor->setAccessibleName(btnRandomColor->toolTip());
   const qreal ratio = btnRandomColor->devicePixelRatioF();
   QIcon icon;
   icon.addPixmap(RandomColorPicture(true, ratio), QIcon::Normal);
@@ -280,6 +292,7 @@ void TGraphPanel::CreateSwatchAndShape() {
   // Nothing is painted until a shape is chosen: the empty box says so.
   cbShape->setPlaceholderText(QStringLiteral("Choose a shape"));
   cbShape->setCurrentIndex(-1);
+  lblShape->setBuddy(cbShape);
 
   chkRandomPen = new QCheckBox(QStringLiteral("Random Pen"), this);
   chkRandomPen->setObjectName(QStringLiteral("chkRandomPen"));

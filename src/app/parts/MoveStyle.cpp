@@ -32,32 +32,33 @@ QActionGroup *Choice(QObject *aOwner, QMenu *aMenu, QAction *&aFirst, const char
 TMoveStyle::TMoveStyle(TRunMover &aMover, IPointerBackEnd &aPointer, QMenu &aOptionsMenu)
     : QObject(&aMover), fMover(aMover), fPointer(aPointer) {
   setObjectName(QStringLiteral("MoveStyle"));
-  mniActivity = aOptionsMenu.addMenu(QStringLiteral("Activity"));
+  aOptionsMenu.addSeparator()->setObjectName(QStringLiteral("mniN6"));
+  mniActivity = aOptionsMenu.addMenu(QStringLiteral("Acti&vity"));
   mniActivity->setObjectName(QStringLiteral("mniActivity"));
   mniActivity->setToolTipsVisible(true);
   QActionGroup *activity =
-      Choice(this, mniActivity, mniActivityWalk, "mniActivityWalk", QStringLiteral("Walk"),
-             mniActivityNudge, "mniActivityNudge", QStringLiteral("Nudge"));
+      Choice(this, mniActivity, mniActivityWalk, "mniActivityWalk", QStringLiteral("&Walk"),
+             mniActivityNudge, "mniActivityNudge", QStringLiteral("&Nudge"));
   mniActivityWalk->setToolTip(QStringLiteral("Each move walks the pointer to a point of the window"));
   mniActivityNudge->setToolTip(QStringLiteral("Each move nudges the pointer one pixel and back: "
                                               "it stays where you left it, nothing is painted "
                                               "or clicked"));
 
-  mniPath = aOptionsMenu.addMenu(QStringLiteral("Path"));
+  mniPath = aOptionsMenu.addMenu(QStringLiteral("P&ath"));
   mniPath->setObjectName(QStringLiteral("mniPath"));
   QActionGroup *path =
-      Choice(this, mniPath, mniPathStraight, "mniPathStraight", QStringLiteral("Straight"),
-             mniPathCurved, "mniPathCurved", QStringLiteral("Curved"));
+      Choice(this, mniPath, mniPathStraight, "mniPathStraight", QStringLiteral("&Straight"),
+             mniPathCurved, "mniPathCurved", QStringLiteral("&Curved"));
 
-  mniPressKey = aOptionsMenu.addAction(QStringLiteral("Also Press a Key"));
+  mniPressKey = aOptionsMenu.addAction(QStringLiteral("Also Pr&ess a Key"));
   mniPressKey->setObjectName(QStringLiteral("mniPressKey"));
   mniPressKey->setCheckable(true);
   mniPressKey->setToolTip(QStringLiteral("After each move, press and release a key that types "
                                          "nothing (for remote desktops and virtual machines)"));
-  mniKeyToPress = aOptionsMenu.addMenu(QStringLiteral("Key to Press"));
+  mniKeyToPress = aOptionsMenu.addMenu(QStringLiteral("Ke&y to Press"));
   mniKeyToPress->setObjectName(QStringLiteral("mniKeyToPress"));
-  QActionGroup *key = Choice(this, mniKeyToPress, mniKeyF15, "mniKeyF15", QStringLiteral("F15"),
-                             mniKeyShift, "mniKeyShift", QStringLiteral("Shift"));
+  QActionGroup *key = Choice(this, mniKeyToPress, mniKeyF15, "mniKeyF15", QStringLiteral("&F15"),
+                             mniKeyShift, "mniKeyShift", QStringLiteral("&Shift"));
   aOptionsMenu.setToolTipsVisible(true);
 
   for (QActionGroup *group : {activity, path, key})

@@ -87,6 +87,12 @@ TOptionPanel::TOptionPanel(IPrompt &aPrompt, IClock &aClock, QWidget *aParent)
   chkOnlyTimeCount->setObjectName(QStringLiteral("chkOnlyTimeCount"));
   chkOnlyTimeCount->move(496, 9);
   chkOnlyTimeCount->adjustSize();
+
+  // What screen readers call the fields: their captions (the stop time's is its check box).
+  lblInterval->setBuddy(seInterval);
+  lblDuration->setBuddy(edtDuration);
+  edtStopTime->setAccessibleName(QStringLiteral("Stop Time"));
+  cbMouseClick->setAccessibleName(cbMouseClick->toolTip());
   RaiseArrows();
 }
 

@@ -7,6 +7,7 @@
 #include "RunSession.h"
 #include "ScheduleDialog.h"
 #include "SettingsTable.h"
+#include "SystemWallAlarm.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -25,14 +26,15 @@ TRunPlan::TRunPlan(TRunSession &aSession, TOptionPanel &aOptions, IClock &aClock
           return std::nullopt;
         return aOptions.StopTime();
       },
-      this);
+      this, MakeSystemWallAlarm(aClock));
 
-  mniRandomSpread = aOptionsMenu.addMenu(QStringLiteral("Random Spread"));
+  aOptionsMenu.addSeparator()->setObjectName(QStringLiteral("mniN5"));
+  mniRandomSpread = aOptionsMenu.addMenu(QStringLiteral("&Random Spread"));
   mniRandomSpread->setObjectName(QStringLiteral("mniRandomSpread"));
   mniRandomSpread->setToolTipsVisible(true);
   fSpreadGroup = new QActionGroup(this);
   for (int percent : kSpreads) {
-    QAction *a = mniRandomSpread->addAction(QStringLiteral("%1 %").arg(percent));
+    QAction *a = mniRandomSpread->addAction(QStringLiteral("&%1 %").arg(percent));
     a->setObjectName(QStringLiteral("mniSpread%1").arg(percent));
     a->setCheckable(true);
     a->setData(percent);
@@ -47,16 +49,16 @@ TRunPlan::TRunPlan(TRunSession &aSession, TOptionPanel &aOptions, IClock &aClock
   connect(fSpreadGroup, &QActionGroup::triggered, this,
           [this](QAction *aAction) { fSession.SetIntervalSpread(aAction->data().toInt()); });
 
-  mniKeepAwake = aOptionsMenu.addAction(QStringLiteral("Keep Screen Awake"));
+  mniKeepAwake = aOptionsMenu.addAction(QStringLiteral("&Keep Screen Awake"));
   mniKeepAwake->setObjectName(QStringLiteral("mniKeepAwake"));
   mniKeepAwake->setCheckable(true);
   connect(mniKeepAwake, &QAction::toggled, this, &TRunPlan::KeepAwakeChanged);
 
-  mniSchedule = aOptionsMenu.addAction(QStringLiteral("Schedule..."));
+  mniSchedule = aOptionsMenu.addAction(QStringLiteral("S&chedule..."));
   mniSchedule->setObjectName(QStringLiteral("mniSchedule"));
   connect(mniSchedule, &QAction::triggered, this, &TRunPlan::mniScheduleClick);
 
-  mniStartAtLogin = aOptionsMenu.addAction(QStringLiteral("Start at Login"));
+  mniStartAtLogin = aOptionsMenu.addAction(QStringLiteral("Start at &Login"));
   mniStartAtLogin->setObjectName(QStringLiteral("mniStartAtLogin"));
   mniStartAtLogin->setCheckable(true);
   mniStartAtLogin->setChecked(AutostartEntryExists());

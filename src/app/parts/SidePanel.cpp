@@ -21,6 +21,9 @@ TSidePanel::TSidePanel(const char *aName, const QRect &aGeometry, const QRect &a
   expand->hide();
   fCollapseArrow = collapse;
   fExpandArrow = expand;
+  const QString panel = name.toLower() + QStringLiteral(" panel");
+  collapse->setAccessibleName(QStringLiteral("Collapse the ") + panel);
+  expand->setAccessibleName(QStringLiteral("Expand the ") + panel);
   // img<Name>RightClick, img<Name>LeftClick
   connect(collapse, &TMarkerImage::Clicked, this, [this] { SetCollapsed(true); });
   connect(expand, &TMarkerImage::Clicked, this, [this] { SetCollapsed(false); });
@@ -30,8 +33,13 @@ void TSidePanel::SetCollapsed(bool aCollapse) {
   const int width = aCollapse ? fExpandArrow->width() + 2
                               : fContentRight + 2 * fExpandArrow->width() + 2;
   resize(width, height());
+  // The arrow that was used by the keyboard hands the focus to the one that takes its
+  // place.
+  const bool hadFocus = fExpandArrow->hasFocus() || fCollapseArrow->hasFocus();
   fExpandArrow->setVisible(aCollapse);
   fCollapseArrow->setVisible(!aCollapse);
+  if (hadFocus)
+    (aCollapse ? fExpandArrow : fCollapseArrow)->setFocus(Qt::OtherFocusReason);
 }
 
 bool TSidePanel::Collapsed() const { return !fExpandArrow->isHidden(); }

@@ -44,7 +44,7 @@ private:
 
 TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMenu)
     : QObject(&aWindow), fSession(aSession), fWindow(aWindow) {
-  mniTrayIcon = aOptionsMenu.addAction(QStringLiteral("Tray Icon"));
+  mniTrayIcon = aOptionsMenu.addAction(QStringLiteral("Tray &Icon"));
   mniTrayIcon->setObjectName(QStringLiteral("mniTrayIcon"));
   mniTrayIcon->setCheckable(true);
   mniTrayIcon->setChecked(true);
@@ -52,20 +52,20 @@ TTrayIcon::TTrayIcon(TRunSession &aSession, QWidget &aWindow, QMenu &aOptionsMen
 
   pmTray = new QMenu(&aWindow);
   pmTray->setObjectName(QStringLiteral("pmTray"));
-  miTrayStartStop = pmTray->addAction(QStringLiteral("Start"));
+  miTrayStartStop = pmTray->addAction(QStringLiteral("&Start"));
   miTrayStartStop->setObjectName(QStringLiteral("miTrayStartStop"));
   connect(miTrayStartStop, &QAction::triggered, this, [this] { fSession.ToggleRun(); });
-  miTrayShowWindow = pmTray->addAction(QStringLiteral("Show Window"));
+  miTrayShowWindow = pmTray->addAction(QStringLiteral("Show &Window"));
   miTrayShowWindow->setObjectName(QStringLiteral("miTrayShowWindow"));
   connect(miTrayShowWindow, &QAction::triggered, this, &TTrayIcon::ShowWindowRequested);
-  miTraySummary = pmTray->addAction(QStringLiteral("Summary"));
+  miTraySummary = pmTray->addAction(QStringLiteral("S&ummary"));
   miTraySummary->setObjectName(QStringLiteral("miTraySummary"));
   connect(miTraySummary, &QAction::triggered, this, [this] {
     emit ShowWindowRequested(); // the Summary window sits on the main window
     emit SummaryRequested();
   });
   pmTray->addSeparator();
-  miTrayExit = pmTray->addAction(QStringLiteral("Exit"));
+  miTrayExit = pmTray->addAction(QStringLiteral("E&xit"));
   miTrayExit->setObjectName(QStringLiteral("miTrayExit"));
   connect(miTrayExit, &QAction::triggered, this, [this] {
     emit ShowWindowRequested(); // the close question needs a visible window to sit on
@@ -158,7 +158,7 @@ QString TTrayIcon::TrayToolTip() const {
 
 void TTrayIcon::RunStateChanged() {
   const bool running = fSession.RunActive();
-  miTrayStartStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Start"));
+  miTrayStartStop->setText(running ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
   if (!fTrayIcon)
     return;
   fTrayIcon->setIcon(ProgramIcon(running));

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rounded rectangle without outline, filled with its brush colour; reports presses of
-// any mouse button.
+// any mouse button, and Space, Return or the menu key as a press at its middle (it takes
+// the focus by Tab, so the keyboard reaches what its menu offers).
 
 #include <QColor>
 #include <QFrame>
@@ -21,6 +22,8 @@ signals:
 protected:
   void paintEvent(QPaintEvent *aEvent) override;
   void mousePressEvent(QMouseEvent *aEvent) override;
+  void keyPressEvent(QKeyEvent *aEvent) override;
+  void contextMenuEvent(QContextMenuEvent *aEvent) override;
 
 private:
   QColor fBrush = Qt::white;

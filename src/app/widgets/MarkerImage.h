@@ -6,7 +6,9 @@
 //
 // A marker reports every mouse move with the buttons and modifier keys held and X in its
 // own coordinates. A press grabs the mouse, so moves keep arriving while the pointer is
-// outside the marker until the button is released.
+// outside the marker until the button is released. Markers and arrows take the focus by
+// Tab: Left and Right move a marker as a drag of one pixel would (Page Up and Page Down
+// ten pixels, Home and End as far as it goes), Space and Return click an arrow.
 
 #include "Pictures.h"
 
@@ -27,7 +29,8 @@ public:
 
 signals:
   void MouseMoved(Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers, int aX);
-  // A left press and release over the picture.
+  // A left press and release over the picture; for an arrow, also Space or Return while
+  // it has the focus (arrows take the focus by Tab).
   void Clicked();
 
 protected:
@@ -35,6 +38,8 @@ protected:
   void mouseMoveEvent(QMouseEvent *aEvent) override;
   void mouseReleaseEvent(QMouseEvent *aEvent) override;
   void resizeEvent(QResizeEvent *aEvent) override;
+  void keyPressEvent(QKeyEvent *aEvent) override;
+  void paintEvent(QPaintEvent *aEvent) override;
 
 private:
   void Redraw();
