@@ -94,7 +94,10 @@ public:
     if (const qint64 pid = fProcess.processId(); pid > 0)
       ::kill(static_cast<pid_t>(pid), aSignal);
   }
-  bool WaitForEnd(int aMs = 20000) { return fProcess.waitForFinished(aMs); }
+  // True also for a program that had ended already (waitForFinished says false then).
+  bool WaitForEnd(int aMs = 20000) {
+    return fProcess.state() == QProcess::NotRunning || fProcess.waitForFinished(aMs);
+  }
   QProcess &Process() { return fProcess; }
 
 private:
