@@ -88,7 +88,12 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  void Signal(int aSignal) { ::kill(static_cast<pid_t>(fProcess.processId()), aSignal); }
+  // Only to a program that still runs: the id of one that has ended reads 0, and kill(0)
+  // would signal the test's own process group (CTest and the shell with it).
+  void Signal(int aSignal) {
+    if (const qint64 pid = fProcess.processId(); pid > 0)
+      ::kill(static_cast<pid_t>(pid), aSignal);
+  }
   bool WaitForEnd(int aMs = 20000) { return fProcess.waitForFinished(aMs); }
   QProcess &Process() { return fProcess; }
 

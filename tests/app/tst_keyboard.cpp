@@ -143,6 +143,10 @@ private slots:
     // With Shift held nothing moves, as a drag with Shift does nothing.
     QTest::keyClick(red.imgPosition, Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(red.imgPosition->x(), qMax(red.imgFrom->x(), x - 10));
+    // End on the To marker gives the range back its top, as a click on its label does.
+    QTest::keyClick(red.imgTo, Qt::Key_End);
+    QCOMPARE(red.imgTo->x(), toX);
+    QCOMPARE(pen.RedTo, 255);
   }
 
   // Space on the swatch opens its menu ("Color from dialog", "Color to canvas") over it.
