@@ -17,7 +17,7 @@ TGlobalKeyOption::TGlobalKeyOption(TRunSession &aSession, IPrompt &aPrompt, QWid
     : QObject(&aWindow), fSession(aSession), fPrompt(aPrompt), fWindow(aWindow),
       fKey(kDefaultGlobalKey) {
   setObjectName(QStringLiteral("GlobalKeyOption"));
-  mniGlobalKey = aOptionsMenu.addAction(QStringLiteral("Global Key..."));
+  mniGlobalKey = aOptionsMenu.addAction(QStringLiteral("&Global Key..."));
   mniGlobalKey->setObjectName(QStringLiteral("mniGlobalKey"));
   connect(mniGlobalKey, &QAction::triggered, this, &TGlobalKeyOption::mniGlobalKeyClick);
   aOptionsMenu.setToolTipsVisible(true);
