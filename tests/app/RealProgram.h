@@ -88,7 +88,8 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  // Only to the program while it runs: a process id of 0 would name the test's own group.
+  // Only to a program that still runs: the id of one that has ended reads 0, and kill(0)
+  // would signal the test's own process group (CTest and the shell with it).
   void Signal(int aSignal) {
     const qint64 pid = fProcess.processId();
     if (pid > 0 && fProcess.state() == QProcess::Running)
