@@ -17,6 +17,10 @@
 #include "RemoteControl.h"
 #include "RunMover.h"
 #include "DesktopWatch.h"
+#include "GlobalKeyOption.h"
+#ifdef FENWO_SESSION_BUS
+#include "BusControl.h"
+#endif
 #include "MoveStyle.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
@@ -120,7 +124,11 @@ void TMainFormTavlek::CreateControls() {
   fPlan = new TRunPlan(*fSession, *fOptions, *fClock, *fPrompt, *this, *fMenus.mniOpcje);
   fStyle = new TMoveStyle(*fMover, *fPointer, *fMenus.mniOpcje);
   fWatch = new TDesktopWatch(*fSession, *fMover, *fMenus.mniOpcje, this);
+  fGlobalKey = new TGlobalKeyOption(*fSession, *fPrompt, *this, *fMenus.mniOpcje);
   fRemote = std::make_unique<TRemoteControl>(*fSession, *fOptions);
+#ifdef FENWO_SESSION_BUS
+  fBus = new TBusControl(*this, QDBusConnection::sessionBus());
+#endif
 
   // Tab reads the window as it is laid out: the option panel with its arrow last, the
   // graph panel likewise, then Start.

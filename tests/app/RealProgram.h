@@ -88,8 +88,16 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  void Signal(int aSignal) { ::kill(static_cast<pid_t>(fProcess.processId()), aSignal); }
-  bool WaitForEnd(int aMs = 20000) { return fProcess.waitForFinished(aMs); }
+  // Only to a program that still runs: the id of one that has ended reads 0, and kill(0)
+  // would signal the test's own process group (CTest and the shell with it).
+  void Signal(int aSignal) {
+    const qint64 pid = fProcess.processId();
+    if (pid > 0 && fProcess.state() == QProcess::Running)
+      ::kill(static_cast<pid_t>(pid), aSignal);
+  }
+  bool WaitForEnd(int aMs = 20000) {
+    return fProcess.state() == QProcess::NotRunning || fProcess.waitForFinished(aMs);
+  }
   QProcess &Process() { return fProcess; }
 
 private:

@@ -67,6 +67,20 @@ grep -q 'UninstallString.*uninstall\.exe' <<< "$entry" || fail "no uninstaller n
 version=$("$wine" "$dir/fenwopaint.exe" --version 2>&1 | tr -d '\r')
 [ "$version" = "Fenwo Paint 1.9.3.1" ] || fail "the installed program said: $version"
 
+# "Start at Login" of this copy, as the program writes it, goes with the copy; one of
+# another copy stays (tried both ways in turn, the other copy's first).
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+windir=$("$wine" winepath -w "$dir" 2>/dev/null | tr -d '\r')
+[ "$mode" = AllUsers ] && other='"C:\Portable\Fenwo Paint\fenwopaint.exe" --minimized' ||
+  other=""
+if [ -n "$other" ]; then
+  "$wine" reg add "$run_key" /v "Fenwo Paint" /t REG_SZ /d "$other" /f >/dev/null 2>&1
+else
+  "$wine" reg add "$run_key" /v "Fenwo Paint" /t REG_SZ /d "\"$windir\\fenwopaint.exe\" --minimized" /f >/dev/null 2>&1
+fi
+"$wine" reg query "$run_key" /v "Fenwo Paint" 2>/dev/null | grep -q REG_SZ ||
+  fail "no Start at Login value could be written for the test"
+
 # The uninstaller copies itself away and returns at once: its files are waited for.
 "$wine" "$dir/uninstall.exe" /S "/$mode"
 for _ in $(seq 300); do
@@ -76,6 +90,13 @@ done
 [ ! -e "$dir" ] || fail "left after uninstalling: $(cd "$dir" && find . | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "the Start-menu entry is left"
 if "$wine" reg query "$key" >/dev/null 2>&1; then fail "the key $key is left"; fi
+run_left=$("$wine" reg query "$run_key" /v "Fenwo Paint" 2>/dev/null | tr -d '\r' || true)
+if [ -n "$other" ]; then
+  grep -qF 'C:\Portable\Fenwo Paint' <<< "$run_left" || fail "another copy's Start at Login was removed: $run_left"
+  "$wine" reg delete "$run_key" /v "Fenwo Paint" /f >/dev/null 2>&1
+else
+  if grep -q 'REG_SZ' <<< "$run_left"; then fail "this copy's Start at Login is left: $run_left"; fi
+fi
 
 # The portable zip: one folder with exactly the listed files.
 zipped=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
