@@ -253,6 +253,16 @@ private slots:
           continue;
         }
         names << (a->menu() ? a->menu()->objectName() : a->objectName());
+        // A submenu's items have letters of their own, none shared.
+        if (QMenu *sub = a->menu()) {
+          QStringList subLetters;
+          for (QAction *item : sub->actions()) {
+            const QRegularExpressionMatch m = letter.match(item->text());
+            QVERIFY2(m.hasMatch() && !subLetters.contains(m.captured().mid(1).toLower()),
+                     qPrintable(sub->objectName() + QLatin1Char(' ') + item->text()));
+            subLetters << m.captured().mid(1).toLower();
+          }
+        }
         const QRegularExpressionMatch m = letter.match(a->text());
         QVERIFY2(m.hasMatch(), qPrintable(c.Menu->objectName() + QLatin1Char(' ') + a->text()));
         const QString key = m.captured().mid(1).toLower();
