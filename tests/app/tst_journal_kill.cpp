@@ -77,7 +77,12 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  void Signal(int aSignal) { ::kill(static_cast<pid_t>(fProcess.processId()), aSignal); }
+  // Only to the program while it runs: a process id of 0 would name the test's own group.
+  void Signal(int aSignal) {
+    const qint64 pid = fProcess.processId();
+    if (pid > 0 && fProcess.state() == QProcess::Running)
+      ::kill(static_cast<pid_t>(pid), aSignal);
+  }
   bool WaitForEnd() { return fProcess.waitForFinished(20000); }
   QProcess &Process() { return fProcess; }
 
