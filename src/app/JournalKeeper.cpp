@@ -12,17 +12,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 #include <cstdio>
 
 namespace {
 
 const QString kLogName = QStringLiteral("FenwoPaint.db");
 
+// A date-time as it reads (its day and time of day): unlike the moment since the epoch,
+// which asks the system's time zone rules for every local date-time, it costs nothing,
+// and a list of millions of records is keyed in a moment.
+qint64 WallMs(const QDateTime &aValue) {
+  if (!aValue.isValid())
+    return 0;
+  return aValue.date().toJulianDay() * 86'400'000LL + aValue.time().msecsSinceStartOfDay();
+}
+
 TJournalKeeper::TKey KeyOf(const TSumElem &aRecord) {
-  return {aRecord.Start_time.isValid() ? aRecord.Start_time.toMSecsSinceEpoch() : 0,
-          aRecord.End_time.isValid() ? aRecord.End_time.toMSecsSinceEpoch() : 0,
-          aRecord.MoveCount, aRecord.Duration, aRecord.DBId};
+  return {WallMs(aRecord.Start_time), WallMs(aRecord.End_time), aRecord.MoveCount,
+          aRecord.Duration, aRecord.DBId};
 }
 
 QString LockPathOf(const QString &aJournal) { return aJournal + QStringLiteral(".lock"); }
@@ -34,6 +45,62 @@ QString Native(const QString &aPath) { return QDir::toNativeSeparators(aPath); }
 size_t qHash(const TJournalKeeper::TKey &aKey, size_t aSeed) noexcept {
   return qHashMulti(aSeed, aKey.Start, aKey.End, aKey.Moves, aKey.Duration, aKey.DBId);
 }
+
+// A journal left behind on its way in: claimed on the main thread, read on the
+// recovery's own, taken in on the main thread again.
+struct TJournalKeeper::TRecovery {
+  struct TItem {
+    QString Path;
+    int File = 0; // its place in fFiles
+    std::unique_ptr<TInstanceLock> Lock;
+    // Found by the reading thread:
+    TPendingJournal::TLeftover Outcome = TPendingJournal::TLeftover::Failed;
+    QString Error;
+    QString Id;
+    TSumArr Records;
+  };
+  std::vector<TItem> Items;
+  QHash<TKey, QList<TRow>> Keys;
+  QStringList Problems;
+  std::atomic<bool> Stop{false};
+  std::unique_ptr<QThread> Thread;
+
+  // On the reading thread, with connections of its own.
+  void Read() {
+    for (TItem &item : Items) {
+      if (Stop)
+        return;
+      TPendingJournal journal(item.Path);
+      item.Outcome = journal.OpenLeftover();
+      item.Error = journal.Error();
+      if (item.Outcome != TPendingJournal::TLeftover::Opened)
+        continue;
+      // Rows that a store had put in the log before it was cut off (the log books them
+      // in the same transaction): they leave the journal, then the books of them go. A
+      // log that cannot be read now leaves them in; a store looks at the books again.
+      {
+        TDatMod log(kLogName);
+        QList<QPair<qint64, qint64>> stored;
+        if (log.Load_JournalStored(journal.Id(), stored) && !stored.isEmpty() &&
+            journal.RemoveRanges(stored))
+          log.Forget_JournalStored(journal.Id());
+      }
+      QList<qint64> keys;
+      if (!journal.ReadAll(item.Records, &keys, &Stop)) {
+        item.Outcome = Stop ? TPendingJournal::TLeftover::Failed : TPendingJournal::TLeftover::Unreadable;
+        item.Error = journal.Error();
+        item.Records.clear();
+        continue;
+      }
+      item.Id = journal.Id();
+      Keys.reserve(Keys.size() + item.Records.size());
+      for (qsizetype i = 0; i < item.Records.size(); ++i) {
+        item.Records[i].DBId = 0;
+        Keys[KeyOf(item.Records[i])].append({item.File, keys[i]});
+      }
+    }
+  }
+};
 
 TJournalKeeper::TJournalKeeper(QString aFolder, TRunSession &aSession, IClock &aClock,
                                IPrompt &aPrompt, QWidget *aWindow)
@@ -52,6 +119,13 @@ TJournalKeeper::TJournalKeeper(QString aFolder, TRunSession &aSession, IClock &a
 }
 
 TJournalKeeper::~TJournalKeeper() {
+  if (fRecovery) {
+    // Ended with the program: what it had not taken in stays in its journals.
+    fRecovery->Stop = true;
+    if (fRecovery->Thread)
+      fRecovery->Thread->wait();
+    fRecovery.reset();
+  }
   std::vector<bool> used(fFiles.size(), false);
   for (const QList<TRow> &rows : std::as_const(fKeys))
     for (const TRow &row : rows)
@@ -140,100 +214,54 @@ void TJournalKeeper::Failed(const QString &aReason) {
                      TMsgIcon::Warning, QMessageBox::Ok);
 }
 
-void TJournalKeeper::TakeLeftover(const QString &aPath, TSumArr &aRecovered,
-                                  QStringList &aProblems) {
+std::unique_ptr<TInstanceLock> TJournalKeeper::ClaimLeftover(const QString &aPath,
+                                                             QStringList &aProblems) {
   // Only files that this program made: a link (to another database, to a sibling
   // journal) or anything else planted at a journal's name is told and left alone.
   const TOwnFile kind = ExamineOwnFile(aPath);
   if (kind != TOwnFile::Regular) {
     aProblems.append(QStringLiteral("%1 is %2, not a journal of this program; it was left alone.")
                          .arg(Native(aPath), OwnFileKindText(kind)));
-    return;
+    return nullptr;
   }
   const QString lockPath = LockPathOf(aPath);
-  const auto putAside = [&](const QString &aWhy) {
-    QString error;
-    const QString target = PutJournalAside(aPath, &error);
-    aProblems.append(target.isEmpty()
-                         ? QStringLiteral("%1 could not be read (%2), and it could not be put "
-                                          "aside: %3.")
-                               .arg(Native(aPath), aWhy, error)
-                         : QStringLiteral("%1 could not be read (%2); it was put aside as %3.")
-                               .arg(Native(aPath), aWhy, Native(target)));
-  };
   const TOwnFile lockKind = ExamineOwnFile(lockPath);
   if (lockKind != TOwnFile::Missing && lockKind != TOwnFile::Regular) {
     // No instance of ours holds a lock of that kind: nobody owns the journal.
-    putAside(QStringLiteral("its lock %1 is %2").arg(Native(lockPath), OwnFileKindText(lockKind)));
-    return;
+    aProblems.append(PutAside(aPath, QStringLiteral("its lock %1 is %2")
+                                         .arg(Native(lockPath), OwnFileKindText(lockKind))));
+    return nullptr;
   }
   auto lock = std::make_unique<TInstanceLock>(lockPath);
   if (lock->TryAcquire() != TInstanceLock::TResult::Acquired)
-    return; // its instance still runs
+    return nullptr; // its instance still runs
   RestrictToOwner(lockPath);
-  auto journal = std::make_unique<TPendingJournal>(aPath);
-  switch (journal->OpenLeftover()) {
-  case TPendingJournal::TLeftover::Opened:
-    break;
-  case TPendingJournal::TLeftover::Held:
-    return; // an instance that another host's lock hides
-  case TPendingJournal::TLeftover::Unreadable: {
-    const QString why = journal->Error();
-    journal.reset();
-    putAside(why);
-    return;
-  }
-  case TPendingJournal::TLeftover::NotAFile:
-  case TPendingJournal::TLeftover::Failed:
-    aProblems.append(QStringLiteral("%1 could not be opened (%2); it was left as it is.")
-                         .arg(Native(aPath), journal->Error()));
-    return;
-  }
-  // Rows that a store had put in the log before it was cut off (the log books them in
-  // the same transaction): they leave the journal, then the books of them go. A log that
-  // cannot be read now leaves them in; a store looks at the books again.
-  {
-    TDatMod log(kLogName);
-    QList<QPair<qint64, qint64>> stored;
-    if (log.Load_JournalStored(journal->Id(), stored) && !stored.isEmpty() &&
-        journal->RemoveRanges(stored))
-      log.Forget_JournalStored(journal->Id());
-  }
-  TSumArr records;
-  QList<qint64> keys;
-  if (!journal->ReadAll(records, &keys)) {
-    const QString why = journal->Error();
-    journal.reset();
-    putAside(why);
-    return;
-  }
-  if (records.isEmpty()) {
-    journal->CloseAndRemove();
-    return; // the lock file goes with the lock
-  }
-  const int file = static_cast<int>(fFiles.size());
-  for (qsizetype i = 0; i < records.size(); ++i) {
-    records[i].DBId = 0;
-    fKeys[KeyOf(records[i])].append({file, keys[i]});
-  }
-  aRecovered += records;
-  fFiles.push_back({std::move(lock), std::move(journal)});
+  return lock;
 }
 
-int TJournalKeeper::RecoverLeftovers() {
+void TJournalKeeper::RecoverLeftovers() {
   const QDir folder(fFolder);
-  if (!folder.exists() || fBroken)
-    return 0;
+  if (!folder.exists() || fBroken || fRecovery) {
+    emit Recovered(0);
+    return;
+  }
+  MakePrivateFolder(fFolder); // one an earlier version made open to everyone is closed now
+  auto recovery = std::make_unique<TRecovery>();
   // Links and other strange entries too (QDir::System), to tell them.
   const QStringList names = folder.entryList({QStringLiteral("pending-*.db")},
                                              QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-  TSumArr recovered;
-  QStringList problems;
   for (const QString &name : names) {
     const QString path = folder.filePath(name);
     if (path == fOwnPath)
       continue;
-    TakeLeftover(path, recovered, problems);
+    if (std::unique_ptr<TInstanceLock> lock = ClaimLeftover(path, recovery->Problems)) {
+      TRecovery::TItem item;
+      item.Path = path;
+      item.File = static_cast<int>(fFiles.size());
+      item.Lock = std::move(lock);
+      fFiles.emplace_back(); // filled once the journal is taken in
+      recovery->Items.push_back(std::move(item));
+    }
   }
   // Locks of instances that died before their journal was made.
   for (const QString &name :
@@ -246,29 +274,104 @@ int TJournalKeeper::RecoverLeftovers() {
     if (lock.TryAcquire() == TInstanceLock::TResult::Acquired)
       lock.Release(); // taken from a dead owner and let go: the file goes with it
   }
+  fRecovery = std::move(recovery);
+  if (fRecovery->Items.empty()) {
+    FinishRecovery();
+    return;
+  }
+  TRecovery *work = fRecovery.get();
+  fRecovery->Thread.reset(QThread::create([this, work] {
+    work->Read();
+    QMetaObject::invokeMethod(this, [this] { FinishRecovery(); }, Qt::QueuedConnection);
+  }));
+  fRecovery->Thread->setObjectName(QStringLiteral("JournalRecovery"));
+  fRecovery->Thread->start();
+}
+
+QString TJournalKeeper::PutAside(const QString &aPath, const QString &aWhy) {
+  QString error;
+  const QString target = PutJournalAside(aPath, &error);
+  return target.isEmpty()
+             ? QStringLiteral("%1 could not be read (%2), and it could not be put aside: %3.")
+                   .arg(Native(aPath), aWhy, error)
+             : QStringLiteral("%1 could not be read (%2); it was put aside as %3.")
+                   .arg(Native(aPath), aWhy, Native(target));
+}
+
+void TJournalKeeper::FinishRecovery() {
+  std::unique_ptr<TRecovery> recovery = std::move(fRecovery);
+  if (!recovery)
+    return;
+  if (recovery->Thread)
+    recovery->Thread->wait();
+  TSumArr recovered;
+  QStringList &problems = recovery->Problems;
+  QHash<TKey, QList<TRow>> &keys = recovery->Keys;
+  const auto dropKeysOf = [&keys](int aFile) {
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+      it.value().removeIf([aFile](const TRow &aRow) { return aRow.File == aFile; });
+    keys.removeIf([](const auto &aEntry) { return aEntry.value().isEmpty(); });
+  };
+  for (TRecovery::TItem &item : recovery->Items) {
+    switch (item.Outcome) {
+    case TPendingJournal::TLeftover::Opened:
+      break;
+    case TPendingJournal::TLeftover::Held:
+      continue; // an instance that another host's lock hides
+    case TPendingJournal::TLeftover::Unreadable:
+      problems.append(PutAside(item.Path, item.Error));
+      continue;
+    case TPendingJournal::TLeftover::NotAFile:
+    case TPendingJournal::TLeftover::Failed:
+      problems.append(QStringLiteral("%1 could not be opened (%2); it was left as it is.")
+                          .arg(Native(item.Path), item.Error));
+      continue;
+    }
+    auto journal = std::make_unique<TPendingJournal>(item.Path);
+    if (item.Records.isEmpty()) {
+      journal->CloseAndRemove();
+      continue; // the lock file goes with the lock
+    }
+    // Read whole by the other thread already: only opened here.
+    if (fBroken || journal->OpenLeftover(false) != TPendingJournal::TLeftover::Opened ||
+        journal->Id() != item.Id) {
+      if (!fBroken)
+        problems.append(QStringLiteral("%1 could not be opened (%2); it was left as it is.")
+                            .arg(Native(item.Path), journal->Error()));
+      dropKeysOf(item.File);
+      continue;
+    }
+    recovered += item.Records;
+    fFiles[static_cast<std::size_t>(item.File)] = {std::move(item.Lock), std::move(journal)};
+  }
+  // The larger of the two books takes the other in.
+  if (fKeys.size() < keys.size())
+    std::swap(fKeys, keys);
+  for (auto it = keys.begin(); it != keys.end(); ++it)
+    fKeys[it.key()] += it.value();
   if (!problems.isEmpty()) {
     for (const QString &problem : std::as_const(problems))
       std::fprintf(stderr, "pending journal: %s\n", qPrintable(problem));
     fPrompt.MessageBox(fWindow, QStringLiteral("Journal"), problems.join(QStringLiteral("\r\n")),
                        TMsgIcon::Warning, QMessageBox::Ok);
   }
-  if (recovered.isEmpty())
-    return 0;
-  fSession.SumArrRef().append(recovered);
   const int count = static_cast<int>(recovered.size());
-  std::fprintf(stderr, "unsaved runs recovered: %d\n", count);
-  fPrompt.MessageBox(fWindow, QStringLiteral("Recovered"),
-                     (count == 1 ? QStringLiteral("1 unsaved run of a session that did not "
-                                                  "close was recovered.")
-                                 : QStringLiteral("%1 unsaved runs of a session that did not "
-                                                  "close were recovered.")
-                                       .arg(count)) +
-                         QStringLiteral("\r\n\r\nThey are in the Summary now (Options > "
-                                        "Summary, Ctrl+D) with the runs of this session: move "
-                                        "them to the data base there, or answer Yes to "
-                                        "\"Save it to data base?\" when you close the window."),
-                     TMsgIcon::Information, QMessageBox::Ok);
-  return count;
+  if (count > 0) {
+    fSession.SumArrRef().append(recovered);
+    std::fprintf(stderr, "unsaved runs recovered: %d\n", count);
+    fPrompt.MessageBox(fWindow, QStringLiteral("Recovered"),
+                       (count == 1 ? QStringLiteral("1 unsaved run of a session that did not "
+                                                    "close was recovered.")
+                                   : QStringLiteral("%1 unsaved runs of a session that did not "
+                                                    "close were recovered.")
+                                         .arg(count)) +
+                           QStringLiteral("\r\n\r\nThey are in the Summary now (Options > "
+                                          "Summary, Ctrl+D) with the runs of this session: move "
+                                          "them to the data base there, or answer Yes to "
+                                          "\"Save it to data base?\" when you close the window."),
+                       TMsgIcon::Information, QMessageBox::Ok);
+  }
+  emit Recovered(count);
 }
 
 TSumElem TJournalKeeper::CurrentSoFar() const {
@@ -412,28 +515,34 @@ QList<TJournalRef> TJournalKeeper::RefsFor(const TSumArr &aList, const QList<int
   return refs;
 }
 
-void TJournalKeeper::Stored(const QList<TJournalRef> &aRefs) {
-  if (fBroken || aRefs.isEmpty())
+void TJournalKeeper::Stored(const QList<TJournalRef> &aRefs, const TSumArr &aRecords) {
+  if (fBroken || aRefs.isEmpty() || aRefs.size() != aRecords.size())
     return;
   QHash<QString, int> fileOf;
   for (std::size_t i = 0; i < fFiles.size(); ++i)
     if (fFiles[i].Journal)
       fileOf.insert(fFiles[i].Journal->Id(), static_cast<int>(i));
-  QHash<QPair<int, qint64>, bool> leaving;
   QList<TRow> rows;
-  for (const TJournalRef &ref : aRefs) {
-    const auto it = fileOf.constFind(ref.Journal);
-    if (ref.Journal.isEmpty() || it == fileOf.cend())
+  rows.reserve(aRefs.size());
+  for (qsizetype i = 0; i < aRefs.size(); ++i) {
+    const TJournalRef &ref = aRefs[i];
+    const auto file = fileOf.constFind(ref.Journal);
+    if (ref.Journal.isEmpty() || file == fileOf.cend())
       continue;
-    rows.append({it.value(), ref.Key});
-    leaving.insert({it.value(), ref.Key}, true);
+    // Found by the record's own key: a store of many records costs what they cost.
+    const auto it = fKeys.find(KeyOf(aRecords[i]));
+    if (it == fKeys.end())
+      continue;
+    const qsizetype at = it.value().indexOf(TRow{file.value(), ref.Key});
+    if (at < 0)
+      continue;
+    it.value().remove(at);
+    if (it.value().isEmpty())
+      fKeys.erase(it);
+    rows.append({file.value(), ref.Key});
   }
-  if (rows.isEmpty())
-    return;
-  for (auto it = fKeys.begin(); it != fKeys.end(); ++it)
-    it.value().removeIf([&](const TRow &aRow) { return leaving.contains({aRow.File, aRow.Key}); });
-  fKeys.removeIf([](const auto &aEntry) { return aEntry.value().isEmpty(); });
-  RemoveRows(rows);
+  if (!rows.isEmpty())
+    RemoveRows(rows);
 }
 
 void TJournalKeeper::DropAll() {

@@ -39,8 +39,11 @@ public:
   ~TJournalKeeper() override;
 
   // Takes in the records of journals whose instances have gone, appends them to the
-  // session's list and says once how many came back. Answers that number.
-  int RecoverLeftovers();
+  // session's list and says once how many came back. The journals are read on a thread
+  // of their own (a big one takes seconds), the window answering meanwhile; Recovered
+  // tells the end.
+  void RecoverLeftovers();
+  bool Recovering() const { return fRecovery != nullptr; }
   // The unsaved list changed: the journal keeps what it holds, less aExcluded (made-up
   // records, which never come back after a crash).
   void Follow(const TSumArr &aList, const TSumArr &aExcluded);
@@ -51,8 +54,9 @@ public:
   // or a copy of it), for a store that books them in the log; an empty one where a
   // record is in no journal.
   QList<TJournalRef> RefsFor(const TSumArr &aList, const QList<int> &aWhich) const;
-  // Records stored in the log by a store that booked them: their rows leave the journals.
-  void Stored(const QList<TJournalRef> &aRefs);
+  // Records stored in the log by a store that booked them (aRecords[i] the record of
+  // aRefs[i]): their rows leave the journals.
+  void Stored(const QList<TJournalRef> &aRefs, const TSumArr &aRecords);
   // Records held in a journal (the run in progress not counted).
   qsizetype Held() const;
 
@@ -69,7 +73,12 @@ public:
     friend bool operator==(const TKey &, const TKey &) = default;
   };
 
+signals:
+  // The journals left behind were taken in: aCount records came back.
+  void Recovered(int aCount);
+
 private:
+  struct TRecovery;
   // A journal file of this instance: its own, or one taken over from an instance that
   // ended without closing.
   struct TFile {
@@ -80,10 +89,16 @@ private:
   struct TRow {
     int File = 0;
     qint64 Key = 0;
+    friend bool operator==(const TRow &, const TRow &) = default;
   };
   bool Ensure();
-  // Takes in one journal left behind; false when it was no journal of a dead instance.
-  void TakeLeftover(const QString &aPath, TSumArr &aRecovered, QStringList &aProblems);
+  // The checks of a journal left behind that need no reading; its lock, when it is one
+  // to read.
+  std::unique_ptr<TInstanceLock> ClaimLeftover(const QString &aPath, QStringList &aProblems);
+  // What the reading thread found, taken in here.
+  void FinishRecovery();
+  // Puts a journal that cannot be read aside; answers what to tell.
+  QString PutAside(const QString &aPath, const QString &aWhy);
   // Removes rows from their files; false (after Failed) when one could not be written.
   bool RemoveRows(const QList<TRow> &aRows);
   TPendingJournal *Own() const;
@@ -103,6 +118,7 @@ private:
   QHash<TKey, QList<TRow>> fKeys;   // closed records in the journals
   bool fRunJournaled = false;
   bool fBroken = false;
+  std::unique_ptr<TRecovery> fRecovery;
 };
 
 size_t qHash(const TJournalKeeper::TKey &aKey, size_t aSeed = 0) noexcept;

@@ -26,7 +26,7 @@
 namespace {
 
 // How long a close by a termination signal may spend storing runs in the log.
-constexpr int kSignalStoreMs = 3000;
+constexpr int kSignalStoreMs = 2500;
 
 } // namespace
 
@@ -97,14 +97,18 @@ bool TMainFormTavlek::StoreRecords() {
   TLogStoreJob job(dbName, records, all, refs);
   const TLogStoreJob::TOutcome outcome = RunLogStore(
       this, QStringLiteral("Saving to data base..."), job,
-      [this, &refs](const QList<int> &aStored) {
+      [this, &refs, &records](const QList<int> &aStored) {
         if (!fJournal || refs.isEmpty())
           return;
         QList<TJournalRef> stored;
+        TSumArr storedRecords;
         stored.reserve(aStored.size());
-        for (const int i : aStored)
+        storedRecords.reserve(aStored.size());
+        for (const int i : aStored) {
           stored.append(refs[i]);
-        fJournal->Stored(stored);
+          storedRecords.append(records[i]);
+        }
+        fJournal->Stored(stored, storedRecords);
       },
       fClosingBySignal);
   if (!outcome.Done.isEmpty()) {

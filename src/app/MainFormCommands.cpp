@@ -229,9 +229,9 @@ void TMainFormTavlek::mniSummaryClick() {
         [journal](const TSumArr &aList, const QList<int> &aWhich) {
           return journal ? journal->RefsFor(aList, aWhich) : QList<TJournalRef>();
         },
-        [journal](const QList<TJournalRef> &aStored) {
+        [journal](const QList<TJournalRef> &aStored, const TSumArr &aRecords) {
           if (journal)
-            journal->Stored(aStored);
+            journal->Stored(aStored, aRecords);
         });
   }
   if (onMainList) {

@@ -194,6 +194,7 @@ void TSummaryForm::CreateGrid() {
   sgSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Tab leaves the grid for the footer; the arrows move from cell to cell.
   sgSummary->setTabKeyNavigation(false);
+  sgSummary->setAccessibleName(QStringLiteral("Runs"));
   // A window narrower than its columns scrolls sideways.
   sgSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   sgSummary->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -44,7 +44,7 @@ public:
   // books their journal rows in the log with them and lets the rows go at once, so a
   // kill while the window is open stores none of them twice.
   using TRefsOf = std::function<QList<TJournalRef>(const TSumArr &, const QList<int> &)>;
-  using TStoredRefs = std::function<void(const QList<TJournalRef> &)>;
+  using TStoredRefs = std::function<void(const QList<TJournalRef> &, const TSumArr &)>;
   void SetJournalRows(TRefsOf aRefsOf, TStoredRefs aStored) {
     fRefsOf = std::move(aRefsOf);
     fStoredRefs = std::move(aStored);

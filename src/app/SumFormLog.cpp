@@ -116,10 +116,14 @@ void TSummaryForm::ManageSelectedRows(bool aToDB) {
           if (refs.isEmpty() || !fStoredRefs)
             return;
           QList<TJournalRef> stored;
+          TSumArr storedRecords;
           stored.reserve(aStored.size());
-          for (const int i : aStored)
+          storedRecords.reserve(aStored.size());
+          for (const int i : aStored) {
             stored.append(refs[positionOf.value(i)]);
-          fStoredRefs(stored);
+            storedRecords.append(shown[i]);
+          }
+          fStoredRefs(stored, storedRecords);
         });
     const QString path = QDir::toNativeSeparators(TDatMod(kSummaryDbName).FilePath());
     if (outcome.Opened) {

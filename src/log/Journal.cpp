@@ -154,7 +154,7 @@ bool TPendingJournal::Open() {
   return true;
 }
 
-bool TPendingJournal::HasSchema(bool &aHeld) {
+bool TPendingJournal::HasSchema(bool &aHeld, bool aCheck) {
   aHeld = false;
   QSqlQuery query(Connection());
   if (!query.exec(QStringLiteral("PRAGMA table_info(pending)"))) {
@@ -173,6 +173,8 @@ bool TPendingJournal::HasSchema(bool &aHeld) {
       return Fail(columns.isEmpty() ? QStringLiteral("it has no table of unsaved runs")
                                     : QStringLiteral("its table has no column %1").arg(QLatin1String(wanted)));
   // Every row must be readable too: a damaged file fails here, not half-way through.
+  if (!aCheck)
+    return true;
   if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next() ||
       query.value(0).toString() != QLatin1String("ok")) {
     aHeld = IsBusy(query.lastError());
@@ -201,7 +203,7 @@ bool TPendingJournal::ReadOrMakeId() {
   return true;
 }
 
-TPendingJournal::TLeftover TPendingJournal::OpenLeftover() {
+TPendingJournal::TLeftover TPendingJournal::OpenLeftover(bool aCheck) {
   if (IsOpen())
     return TLeftover::Opened;
   QString which;
@@ -215,7 +217,7 @@ TPendingJournal::TLeftover TPendingJournal::OpenLeftover() {
   QSqlDatabase db = Connection();
   bool held = false;
   // Looked at before anything is written: a file that is not a journal stays as it was.
-  if (!HasSchema(held)) {
+  if (!HasSchema(held, aCheck)) {
     db.close();
     return held ? TLeftover::Held : TLeftover::Unreadable;
   }
@@ -227,9 +229,9 @@ TPendingJournal::TLeftover TPendingJournal::OpenLeftover() {
   RestrictToOwner(fPath);
   RestrictToOwner(fPath + QStringLiteral("-wal"));
   fDurable = true;
-  QSqlQuery query(db);
-  if (query.exec(QStringLiteral("SELECT key FROM pending WHERE running = 1")) && query.next())
-    fCurrentKey = query.value(0).toLongLong();
+  // A journal taken over gets no run of its own: its dead instance's run in progress is
+  // one of its records.
+  fCurrentKey = 0;
   return TLeftover::Opened;
 }
 
@@ -440,7 +442,8 @@ bool TPendingJournal::Clear() {
   return true;
 }
 
-bool TPendingJournal::ReadAll(TSumArr &aRecords, QList<qint64> *aKeys) {
+bool TPendingJournal::ReadAll(TSumArr &aRecords, QList<qint64> *aKeys,
+                              const std::atomic<bool> *aStop) {
   if (!IsOpen())
     return Fail(QStringLiteral("not open"));
   QSqlQuery query(Connection());
@@ -451,6 +454,8 @@ bool TPendingJournal::ReadAll(TSumArr &aRecords, QList<qint64> *aKeys) {
   TSumArr records;
   QList<qint64> keys;
   while (query.next()) {
+    if (aStop && records.size() % 10'000 == 0 && *aStop)
+      return Fail(QStringLiteral("stopped"));
     TSumElem record;
     record.Start_time = FromMs(query.value(1));
     record.End_time = FromMs(query.value(2));

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 class QSqlDatabase;
 
 class TPendingJournal {
@@ -46,7 +48,9 @@ public:
   // Opens a journal that another instance left, without making or changing anything
   // before it is known to be one: a file at the path that is not a journal is not
   // touched.
-  TLeftover OpenLeftover();
+  // aCheck: every page is read first (PRAGMA quick_check); a journal already checked
+  // by another connection of this process is opened without it.
+  TLeftover OpenLeftover(bool aCheck = true);
   bool IsOpen() const;
   // The closed records and the run in progress.
   qint64 Count();
@@ -70,7 +74,9 @@ public:
 
   // Every record, closed ones in the order they came, the run in progress last as a
   // record that ends at its last tick.
-  bool ReadAll(TSumArr &aRecords, QList<qint64> *aKeys = nullptr);
+  // aStop, when given, is looked at now and then: set, the read ends (false).
+  bool ReadAll(TSumArr &aRecords, QList<qint64> *aKeys = nullptr,
+               const std::atomic<bool> *aStop = nullptr);
 
   // Closes the file and removes it with SQLite's side files.
   bool CloseAndRemove();
@@ -80,7 +86,7 @@ private:
   // Opens the connection to the file as it is, taken for this process.
   bool Connect();
   // The journal's schema is there, with its columns.
-  bool HasSchema(bool &aHeld);
+  bool HasSchema(bool &aHeld, bool aCheck);
   bool ReadOrMakeId();
   bool Exec(const QString &aSql);
   // Closed records are written through to the disk; ticks only when the last write

@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QSysInfo>
 #include <QTimer>
@@ -60,7 +61,10 @@ class TestJournal : public QObject {
     auto window = std::make_unique<TMainFormTavlek>(std::move(deps));
     // Ticks count time only: no pointer moves in these tests.
     window->findChild<QCheckBox *>(QStringLiteral("chkOnlyTimeCount"))->setChecked(true);
-    QCoreApplication::processEvents(); // the start's look for journals left behind
+    // The start's look for journals left behind, read on a thread of its own.
+    QSignalSpy recovered(window->Journal(), &TJournalKeeper::Recovered);
+    if (!QTest::qWaitFor([&] { return recovered.count() > 0; }, 20000))
+      qWarning("the journals left behind were not taken in");
     return window;
   }
 

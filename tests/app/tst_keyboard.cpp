@@ -87,13 +87,17 @@ private slots:
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     const QStringList chain = TabChain(Ctl(*w, "seInterval"));
-    QCOMPARE(chain, (QStringList{
-                        "seInterval",       "chkStopTime",    "edtStopTime",       "edtDuration",
-                        "chkMoveDelay",     "cbMouseClick",   "chkOnlyTimeCount",  "imgOptionRight",
-                        "tglRedDirection",  "chkRedChange",   "tglGreenDirection", "chkGreenChange",
-                        "tglBlueDirection", "chkBlueChange",  "tglSizeDirection",  "chkSizeChange",
-                        "shpCurrColor",     "btnRandomColor", "cbShape",           "chkRandomPen",
-                        "imgGraphRight",    "btnSetMPos"}));
+    QCOMPARE(
+        chain,
+        (QStringList{"seInterval",        "chkStopTime",      "edtStopTime",      "edtDuration",
+                     "chkMoveDelay",      "cbMouseClick",     "chkOnlyTimeCount", "imgOptionRight",
+                     "imgRedFrom",        "imgRedPosition",   "imgRedTo",         "tglRedDirection",
+                     "chkRedChange",      "imgGreenFrom",     "imgGreenPosition", "imgGreenTo",
+                     "tglGreenDirection", "chkGreenChange",   "imgBlueFrom",      "imgBluePosition",
+                     "imgBlueTo",         "tglBlueDirection", "chkBlueChange",    "imgSizeFrom",
+                     "imgSizePosition",   "imgSizeTo",        "tglSizeDirection", "chkSizeChange",
+                     "shpCurrColor",      "btnRandomColor",   "cbShape",          "chkRandomPen",
+                     "imgGraphRight",     "btnSetMPos"}));
     for (const QString &name : Reachable(*w))
       QVERIFY2(chain.contains(name), qPrintable(name));
   }
@@ -113,6 +117,32 @@ private slots:
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(panel->width() > expanded / 2);
     QCOMPARE(QApplication::focusWidget(), Ctl(*w, "imgOptionRight"));
+  }
+
+  // The arrows move a focused marker as a drag does, a pixel a press: the To marker
+  // narrows the range, the Position marker moves the value, both shown in the labels.
+  void markersByArrows() {
+    auto w = MakeWindow(&fPrompt, &fClock);
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const TRowControls red = RowView(*w, "Red");
+    TChangeColor &pen = *w->findChild<TGraphPanel *>()->ChangeColor();
+    const int toX = red.imgTo->x();
+    red.imgTo->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20; ++i)
+      QTest::keyClick(red.imgTo, Qt::Key_Left);
+    QCOMPARE(red.imgTo->x(), toX - 20);
+    QVERIFY(pen.RedTo < 255 && pen.RedTo > 220);
+    QCOMPARE(red.lblRange->text(), QStringLiteral("%1 : %2").arg(pen.RedFrom).arg(pen.RedTo));
+    red.imgPosition->setFocus(Qt::TabFocusReason);
+    const int x = red.imgPosition->x();
+    QTest::keyClick(red.imgPosition, Qt::Key_PageDown);
+    QCOMPARE(red.imgPosition->x(), qMax(red.imgFrom->x(), x - 10));
+    QCOMPARE(red.lblPosition->text(), QString::number(pen.Red()));
+    // With Shift held nothing moves, as a drag with Shift does nothing.
+    QTest::keyClick(red.imgPosition, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(red.imgPosition->x(), qMax(red.imgFrom->x(), x - 10));
   }
 
   // Space on the swatch opens its menu ("Color from dialog", "Color to canvas") over it.

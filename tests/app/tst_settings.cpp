@@ -360,6 +360,35 @@ private slots:
     }
   }
 
+  // With two monitors the window comes onto the one that holds most of it. Run on two
+  // offscreen screens (1280 x 1024, and 1024 x 768 to its right) by its own test entry.
+  void windowOpensOnOneOfTwoMonitors_data() {
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<int>("monitor");
+    QTest::newRow("most on the right one") << QPoint(1000, 100) << 1;
+    QTest::newRow("below the right one") << QPoint(1100, 900) << 0;
+    QTest::newRow("off the right one's right edge") << QPoint(2000, 300) << 1;
+  }
+  void windowOpensOnOneOfTwoMonitors() {
+    QFETCH(QPoint, stored);
+    QFETCH(int, monitor);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() != 2)
+      QSKIP("needs two screens (the test entry tst_settings_twoscreens)");
+    WriteIni(QStringLiteral("MonitorIndx=0\nAppLeft=%1\nAppTop=%2\nAppWidth=745\nAppHeight=252\n")
+                 .arg(stored.x())
+                 .arg(stored.y())
+                 .toLatin1());
+    auto w = MakeWindow();
+    const QRect room = screens[monitor]->availableGeometry();
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QRect window(w->pos(), QSize(w->width(), w->height() + title));
+    const QString seen = QStringLiteral("%1,%2 %3 x %4")
+                             .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height());
+    QVERIFY2(room.contains(QRect(window.topLeft(), QSize(window.width(), title))), qPrintable(seen));
+    QVERIFY2(2 * room.intersected(window).height() >= window.height(), qPrintable(seen));
+  }
+
   void monitorIndexShiftsBeforeTheAbsolutePlace() {
     // With one monitor, index 0 shifts by its origin and other indexes are ignored.
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();

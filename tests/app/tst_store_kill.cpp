@@ -26,13 +26,13 @@ QStringList Journals(const QTemporaryDir &aRoot) {
 
 // A journal as an instance that was killed leaves it (as earlier versions wrote it: no
 // name of its own inside), with aCount closed runs whose moves are 1 to aCount.
-bool PlantJournal(const QTemporaryDir &aRoot, int aCount) {
+bool PlantJournal(const QTemporaryDir &aRoot, int aCount, const QString &aName = QStringLiteral("pending-999999-0badcafe.db")) {
   if (!QDir().mkpath(JournalFolder(aRoot)))
     return false;
   bool ok = false;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plant"));
-    db.setDatabaseName(JournalFolder(aRoot) + QStringLiteral("/pending-999999-0badcafe.db"));
+    db.setDatabaseName(JournalFolder(aRoot) + QLatin1Char('/') + aName);
     if (db.open()) {
       QSqlQuery q(db);
       ok = q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
@@ -192,6 +192,47 @@ private slots:
     QVERIFY(first.WaitForEnd());
     qInfo("killed %d ms after SIGTERM, with %lld runs in the log", graceMs, LogCount(root));
     StoreTheRestAndCount(root);
+  }
+
+  // A close by SIGTERM with a million unsaved runs ends by itself in a few seconds:
+  // what it stored is in the log, the rest in the journal, none in both.
+  void signalCloseWithAMillionRuns() {
+    constexpr int kMany = 1'000'000;
+    QTemporaryDir root;
+    QVERIFY(PlantJournal(root, kMany));
+    TProgram first(root);
+    QVERIFY(first.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(first.ErrorOutput().contains(QStringLiteral("unsaved runs recovered: %1").arg(kMany)),
+                             60000);
+    QElapsedTimer closing;
+    closing.start();
+    first.Signal(SIGTERM);
+    QVERIFY(first.WaitForEnd(60000));
+    const qint64 tookMs = closing.elapsed();
+    QCOMPARE(first.Process().exitCode(), 0);
+    const qint64 stored = LogCount(root);
+    qInfo("SIGTERM with %d unsaved runs: ended after %lld ms, %lld stored", kMany, tookMs, stored);
+    const QStringList journals = Journals(root);
+    QCOMPARE(journals.size(), 1);
+    QVERIFY2(first.ErrorOutput().contains(
+                 QStringLiteral("unsaved runs left in the pending journal for the next start: %1")
+                     .arg(kMany - stored)),
+             qPrintable(first.ErrorOutput()));
+    // Each run once: in the log or in the journal.
+    QVariantList counts;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("both"));
+      db.setDatabaseName(LogPath(root));
+      QVERIFY(db.open());
+      QSqlQuery q(db);
+      QVERIFY(q.exec(QStringLiteral("ATTACH '%1' AS journal").arg(JournalFolder(root) + '/' + journals[0])));
+      QVERIFY(q.exec(QStringLiteral("SELECT count(*), count(DISTINCT moves) FROM (SELECT moves FROM "
+                                    "TAVLEKLOG UNION ALL SELECT moves FROM journal.pending)")));
+      QVERIFY(q.next());
+      counts = {q.value(0), q.value(1)};
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("both"));
+    QCOMPARE(counts, (QVariantList{qint64(kMany), qint64(kMany)}));
   }
 
   // 4 of 5 runs moved from the Summary, which stays open with the fifth; a kill then

@@ -171,6 +171,9 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   row.imgFrom = from;
   row.imgTo = to;
   row.imgPosition = position;
+  // Tab goes along the bar as it reads: From, the value, To.
+  setTabOrder(from, position);
+  setTabOrder(position, to);
 
   const QFont labelFont = PixelFont(font(), 10, true);
   const auto rowLabel = [&](const char *aSuffix, const QString &aText, int aX,

@@ -13,8 +13,7 @@ TMarkerImage::TMarkerImage(TKind aKind, const QRect &aGeometry, QWidget *aParent
   setAttribute(Qt::WA_TranslucentBackground);
   if (aKind == TKind::From || aKind == TKind::To || aKind == TKind::Position)
     setCursor(Qt::SizeHorCursor);
-  else
-    setFocusPolicy(Qt::TabFocus);
+  setFocusPolicy(Qt::TabFocus);
   setGeometry(aGeometry);
   Redraw();
 }
@@ -48,10 +47,24 @@ void TMarkerImage::mouseReleaseEvent(QMouseEvent *aEvent) {
 
 void TMarkerImage::keyPressEvent(QKeyEvent *aEvent) {
   const int key = aEvent->key();
-  if (focusPolicy() != Qt::NoFocus &&
-      (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+  const bool arrow = fKind == TKind::ArrowLeft || fKind == TKind::ArrowRight;
+  if (arrow && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
     aEvent->accept();
     emit Clicked();
+    return;
+  }
+  int step = 0;
+  switch (key) {
+  case Qt::Key_Left: step = -1; break;
+  case Qt::Key_Right: step = 1; break;
+  case Qt::Key_PageDown: step = -10; break;
+  case Qt::Key_PageUp: step = 10; break;
+  default: break;
+  }
+  if (!arrow && step != 0 && aEvent->modifiers() == Qt::NoModifier) {
+    aEvent->accept();
+    // The drag's own path: the marker follows a pointer that moved by step pixels.
+    emit MouseMoved(Qt::LeftButton, Qt::NoModifier, step);
     return;
   }
   QLabel::keyPressEvent(aEvent);
