@@ -77,8 +77,16 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  void Signal(int aSignal) { ::kill(static_cast<pid_t>(fProcess.processId()), aSignal); }
-  bool WaitForEnd() { return fProcess.waitForFinished(20000); }
+  // A program that has ended already has no process id (0): kill(0, ...) would signal
+  // the test's whole process group (CTest and the shell that started it).
+  void Signal(int aSignal) {
+    if (const qint64 pid = fProcess.processId(); pid > 0)
+      ::kill(static_cast<pid_t>(pid), aSignal);
+  }
+  // True once the program has ended, also when it had ended already.
+  bool WaitForEnd() {
+    return fProcess.state() == QProcess::NotRunning || fProcess.waitForFinished(20000);
+  }
   QProcess &Process() { return fProcess; }
 
 private:
