@@ -36,6 +36,7 @@ set_target_properties(fenwopaint PROPERTIES WIN32_EXECUTABLE ON)
 # Qt loads for it (the window system, the style, the log's SQLite driver, JPEG for saved
 # pictures) and their DLLs; nothing else.
 find_program(FENWO_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+find_program(FENWO_STRIP NAMES x86_64-w64-mingw32-strip REQUIRED)
 set(FENWO_WINDOWS_PLUGINS platforms/qwindows.dll styles/qwindowsvistastyle.dll
   sqldrivers/qsqlite.dll imageformats/qjpeg.dll)
 set(folder_name FenwoPaint-${PROJECT_VERSION})
@@ -43,7 +44,7 @@ set(deployed ${win}/${folder_name})
 set(nsis_lists ${win}/nsis)
 list(JOIN FENWO_WINDOWS_DLL_DIRS ":" dll_search)
 add_custom_target(windows-deploy
-  COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/deploy-windows.sh ${FENWO_OBJDUMP} ${deployed}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/deploy-windows.sh ${FENWO_OBJDUMP} ${FENWO_STRIP} ${deployed}
     ${nsis_lists} ${dll_search} ${FENWO_QT_MINGW}/plugins $<TARGET_FILE:fenwopaint>
     ${FENWO_WINDOWS_PLUGINS}
   DEPENDS fenwopaint ${PROJECT_SOURCE_DIR}/cmake/deploy-windows.sh

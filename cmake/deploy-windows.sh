@@ -3,16 +3,17 @@
 # Puts a Windows program in a folder of its own with what it loads, and nothing else:
 # the DLLs named in its import tables (and theirs, found in the given folders; the others
 # are the system's), the Qt plug-ins it loads, and their DLLs. Also writes the lists of
-# those files for the installer.
+# those files for the installer. The copies lose their debugging sections (MinGW's C++
+# runtime is three quarters of it), nothing that runs.
 #
-#   deploy-windows.sh OBJDUMP OUT NSIS-LISTS SEARCH-DIRS PLUGIN-DIR EXE [PLUGIN...]
+#   deploy-windows.sh OBJDUMP STRIP OUT NSIS-LISTS SEARCH-DIRS PLUGIN-DIR EXE [PLUGIN...]
 #     SEARCH-DIRS  folders of DLLs, separated by ':'
 #     PLUGIN       a plug-in's path under PLUGIN-DIR (platforms/qwindows.dll), copied to
 #                  the same path under OUT, where Qt looks for it beside the program
 set -euo pipefail
-[ $# -ge 6 ] || { echo "usage: $0 OBJDUMP OUT NSIS-LISTS SEARCH-DIRS PLUGIN-DIR EXE [PLUGIN...]" >&2; exit 2; }
-objdump=$1 out=$2 lists=$3 search=$4 plugins=$5 exe=$6
-shift 6
+[ $# -ge 7 ] || { echo "usage: $0 OBJDUMP STRIP OUT NSIS-LISTS SEARCH-DIRS PLUGIN-DIR EXE [PLUGIN...]" >&2; exit 2; }
+objdump=$1 strip=$2 out=$3 lists=$4 search=$5 plugins=$6 exe=$7
+shift 7
 
 rm -rf -- "$out"
 mkdir -p "$out" "$lists"
@@ -47,6 +48,10 @@ while [ ${#queue[@]} -gt 0 ]; do
       fi
     done
   done < <("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+done
+
+for f in "${files[@]}"; do
+  "$strip" --strip-debug "$out/$f"
 done
 
 # The installer's lists: each file installed, and removed again with its folders.

@@ -20,6 +20,9 @@ shared=${FENWO_SHARED_WINDOWS:-$here/../shared/windows}
 tarball=$shared/qt6.4.2-mingw64-kit.tar.xz
 mkdir -p "$cache"
 
+# Two builds at once make the kit once: the second waits for the first.
+exec 8>"$cache/qt-mingw.lock"
+flock 8
 if [ ! -f "$stamp" ]; then
   made=""
   if [ -f "$tarball" ] && [ -f "$tarball.sha256" ]; then
@@ -41,17 +44,13 @@ if [ ! -f "$stamp" ]; then
   if [ -z "$made" ]; then
     echo "Building the Qt kit for MinGW-w64 from Debian's source packages into $cache (about 10 minutes)"
     bash "$here/scripts/make-qt-mingw.sh" "$cache"
-    echo "built from Debian's source packages by scripts/make-qt-mingw.sh" > "$stamp"
   fi
 fi
+exec 8>&-
 
 build=${FENWO_WINDOWS_BUILD_DIR:-$here/build-windows}
 FENWO_BUILD_DIR=$build FENWO_BUILD_TYPE=${FENWO_BUILD_TYPE:-Release} "$here/scripts/build.sh" \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DFENWO_QT_MINGW="$kit" \
   -DFENWO_BUILD_BENCH=OFF "$@"
-if grep -q '^FENWO_BUILD_PROGRAM:BOOL=ON' "$build/CMakeCache.txt"; then
-  cmake --build "$build" --target windows-packages
-  for f in "$build"/FenwoPaint-*-setup.exe "$build"/FenwoPaint-*-win64.zip; do
-    [ -f "$f" ] && echo "Made $f"
-  done
-fi
+cmake --build "$build" --target windows-packages
+echo "Made $(ls "$build"/FenwoPaint-*-setup.exe) and $(ls "$build"/FenwoPaint-*-win64.zip)"

@@ -4,8 +4,9 @@
 # Debian 12's own source packages (qt6-base 6.4.2+dfsg-10, and sqlite3 3.40.1 for the
 # SQLite driver, whose bundled copy Debian's source drops). About 10 minutes on 10 cores.
 #
-#   make-qt-mingw.sh CACHE      the kit goes to CACHE/qt-mingw; the sources and the build
-#                               folder to CACHE/qt-mingw-work, removed when it is done
+#   make-qt-mingw.sh CACHE      the kit goes to CACHE/qt-mingw (marked whole by its file
+#                               .fenwo-kit, written last); the sources and the build folder
+#                               to CACHE/qt-mingw-work, removed when it is done
 #
 # The kit: QtCore, Gui, Widgets, Network, Sql with the SQLite driver, Test, Xml, the windows
 # platform plug-in and the image plug-ins. The host tools (moc, rcc, uic) are Debian's own
@@ -69,6 +70,8 @@ cmake -S qtbase-everywhere-src-6.4.2 -B qt-build -G Ninja -DCMAKE_TOOLCHAIN_FILE
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_tabletevent=OFF >/dev/null
 cmake --build qt-build -j"${FENWO_JOBS:-$(nproc)}" >/dev/null
 cmake --install qt-build >/dev/null
+# The mark that the kit is whole, which scripts/build-windows.sh looks for.
+echo "built from Debian's source packages qt6-base $qt_version and sqlite3 $sqlite_version by scripts/make-qt-mingw.sh" > "$kit/.fenwo-kit"
 cd "$cache"
 rm -rf -- "$work"
 echo "$kit"

@@ -46,7 +46,7 @@ if [ "${FENWO_SKIP_WINDOWS:-0}" != 1 ]; then
   echo "=== The Windows build (MinGW-w64), its tests under Wine"
   wbuild=${FENWO_WINDOWS_BUILD_DIR:-$here/build-windows}
   FENWO_WINDOWS_BUILD_DIR=$wbuild "$here/scripts/build-windows.sh" \
-    -DFENWO_WERROR=ON -DFENWO_BUILD_TESTS=ON -DFENWO_BUILD_PROGRAM=OFF
+    -DFENWO_WERROR=ON -DFENWO_BUILD_TESTS=ON
   # One Wine prefix for the whole run, made by its first test, removed at the end.
   FENWO_WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/fenwo-wine.XXXXXX")
   export FENWO_WINEPREFIX

@@ -37,6 +37,7 @@ QString HelpText() {
   QString text = QStringLiteral(
       "Usage: fenwopaint [/MonitorNum=NN] [/DEFAULT] [/DIAG] [--minimized]\n"
       "       fenwopaint --start [--for hh:mm] | --stop | --toggle | --status\n"
+      "       fenwopaint --summary | --statistics\n"
       "       fenwopaint --help | --version\n"
       "\n"
       "Fenwo Paint keeps the computer active: while a run is on, it moves the mouse\n"
@@ -59,6 +60,8 @@ QString HelpText() {
       "  --toggle        start or stop it\n"
       "  --status        print running or stopped, the run's duration (hh:mm:ss) and\n"
       "                  its moves, tab-separated\n"
+      "  --summary       open the Summary window (of the running instance, or of a\n"
+      "                  new one); --statistics the Statistics window\n"
       "  --help          show this text and end\n"
       "  --version       show the version and end\n"
       "Other parameters are ignored. An unknown --switch is an error.\n"

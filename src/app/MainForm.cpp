@@ -17,6 +17,9 @@
 #include "RemoteControl.h"
 #include "RunMover.h"
 #include "DesktopWatch.h"
+#ifdef FENWO_SESSION_BUS
+#include "BusControl.h"
+#endif
 #include "MoveStyle.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
@@ -121,6 +124,9 @@ void TMainFormTavlek::CreateControls() {
   fStyle = new TMoveStyle(*fMover, *fPointer, *fMenus.mniOpcje);
   fWatch = new TDesktopWatch(*fSession, *fMover, *fMenus.mniOpcje, this);
   fRemote = std::make_unique<TRemoteControl>(*fSession, *fOptions);
+#ifdef FENWO_SESSION_BUS
+  fBus = new TBusControl(*this, QDBusConnection::sessionBus());
+#endif
 
   // Tab reads the window as it is laid out: the option panel with its arrow last, the
   // graph panel likewise, then Start.

@@ -22,6 +22,7 @@
 
 class IClock;
 class IIdleReader;
+class TBusControl;
 class QPushButton;
 class TCanvas;
 class TDesktopWatch;
@@ -65,6 +66,8 @@ public:
   TRemoteControl &Remote() const { return *fRemote; }
   TMoveStyle &Style() const { return *fStyle; }
   TDesktopWatch &Watch() const { return *fWatch; }
+  // On the session bus; null where there is none.
+  TBusControl *Bus() const { return fBus; }
   TImage *Image() const { return fImage; }
   TCanvas *Canvas() const;
 
@@ -172,6 +175,7 @@ private:
   TRunPlan *fPlan = nullptr;
   TMoveStyle *fStyle = nullptr;
   TDesktopWatch *fWatch = nullptr;
+  TBusControl *fBus = nullptr;
   std::unique_ptr<TRemoteControl> fRemote;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window
   TJournalKeeper *fJournal = nullptr;       // a child of this window

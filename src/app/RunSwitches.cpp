@@ -7,6 +7,14 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#ifdef FENWO_SESSION_BUS
+#include "AppId.h"
+#include "BusControl.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
+
 namespace {
 
 // "hh:mm" as minutes from 00:01 to 23:59; nothing otherwise.
@@ -51,6 +59,11 @@ TRunSwitches ParseRunSwitches(const QStringList &aArgs) {
       setCommand(TRunCommand::Status, arg);
     else if (arg == QLatin1String("--minimized"))
       switches.Minimized = true;
+    else if (arg == QLatin1String("--summary") || arg == QLatin1String("--statistics")) {
+      if (!switches.Window.isEmpty() && switches.Window != arg.mid(2))
+        switches.Error = QStringLiteral("--summary and --statistics cannot be given together");
+      switches.Window = arg.mid(2);
+    }
     else if (arg == QLatin1String("--help") || arg == QLatin1String("--version"))
       continue;
     else if (arg.startsWith(QLatin1String("--for=")))
@@ -136,4 +149,33 @@ std::optional<int> SendRunCommand(int argc, char **argv, const TRunSwitches &aSw
   std::fputs("The running Fenwo Paint did not take the command (is it an older version?).\n",
              stderr);
   return kExitNoAnswer;
+}
+
+std::optional<int> SendWindowAction(int argc, char **argv, const TRunSwitches &aSwitches) {
+  if (aSwitches.Window.isEmpty())
+    return std::nullopt;
+  QCoreApplication app(argc, argv);
+  TInstanceLock lock(DefaultInstanceLockPath());
+  if (lock.TryAcquire() != TInstanceLock::TResult::HeldElsewhere) {
+    lock.Release();
+    return std::nullopt; // this start becomes the instance and opens the window
+  }
+#ifdef FENWO_SESSION_BUS
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kApplicationId), TBusControl::ObjectPath(),
+      QStringLiteral("org.freedesktop.Application"), QStringLiteral("ActivateAction"));
+  call << aSwitches.Window << QVariantList() << QVariantMap();
+  call.setAutoStartService(false);
+  const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kRunCommandPatienceMs);
+  if (reply.type() == QDBusMessage::ReplyMessage)
+    return 0;
+  std::fprintf(stderr, "The running Fenwo Paint did not open the %s (%s).\n",
+               qPrintable(aSwitches.Window), qPrintable(reply.errorMessage()));
+  return 1;
+#else
+  std::fprintf(stderr, "--%s reaches a running Fenwo Paint only over the session bus, which "
+                       "this system does not have.\n",
+               qPrintable(aSwitches.Window));
+  return 1;
+#endif
 }

@@ -14,6 +14,9 @@ struct TRunSwitches {
   std::optional<TRunCommand> Command;
   qint32 ForMinutes = -1; // --for, in minutes; -1: none
   bool Minimized = false;
+  // --summary or --statistics: the window to open ("summary", "statistics"), in the
+  // running instance (asked over the session bus) or in this start.
+  QString Window;
   QString Error; // not empty: the switches cannot be taken, and why
 };
 
@@ -34,3 +37,8 @@ inline constexpr int kRunCommandPatienceMs = 5000;
 // on as the instance itself: "--start" when none runs. Makes its own core application
 // object (no display).
 std::optional<int> SendRunCommand(int argc, char **argv, const TRunSwitches &aSwitches);
+
+// --summary, --statistics: the running instance opens the window (org.freedesktop.
+// Application's ActivateAction) and this start ends with its exit code. Nothing when
+// no instance runs: this start goes on as the instance and opens it itself.
+std::optional<int> SendWindowAction(int argc, char **argv, const TRunSwitches &aSwitches);

@@ -40,6 +40,9 @@ int main(int argc, char **argv) {
   // --stop, --toggle, --status (and --start when an instance runs) end here.
   if (const std::optional<int> sent = SendRunCommand(argc, argv, runSwitches))
     return *sent;
+  // --summary, --statistics with an instance running end here.
+  if (const std::optional<int> sent = SendWindowAction(argc, argv, runSwitches))
+    return *sent;
   // Before the display connection: KWin reads the launcher entry when the program connects.
   WriteLauncherEntryEarly(argc, argv);
   QApplication app(argc, argv);
@@ -82,6 +85,16 @@ int main(int argc, char **argv) {
       // No instance ran: this one starts with a run, once its window is up.
       QTimer::singleShot(0, &mainForm, [&mainForm, &runSwitches] {
         mainForm.Remote().Start(runSwitches.ForMinutes);
+      });
+    }
+    if (!runSwitches.Window.isEmpty()) {
+      // No instance ran: this one opens the window asked for, once it is up.
+      const bool summary = runSwitches.Window == QLatin1String("summary");
+      QTimer::singleShot(0, &mainForm, [&mainForm, summary] {
+        if (summary)
+          mainForm.mniSummaryClick();
+        else
+          mainForm.mniStatisticsClick();
       });
     }
     exitCode = app.exec();

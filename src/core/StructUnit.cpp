@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StructUnit.h"
 
+#include "FileVersion.h"
 #include "Version.h"
 
 #include <QColor>
@@ -93,6 +94,8 @@ QString SecToTimeStr(std::int32_t aSeconds) {
 }
 
 void GetVersionInfo(quint16 &aMajor, quint16 &aMinor, quint16 &aRelease, quint16 &aBuild) {
+  if (ProgramFileVersion(aMajor, aMinor, aRelease, aBuild))
+    return;
   aMajor = FENWO_VERSION_MAJOR;
   aMinor = FENWO_VERSION_MINOR;
   aRelease = FENWO_VERSION_RELEASE;

@@ -25,6 +25,10 @@ inline constexpr char kLauncherActionsCategory[] = "Maximize App on:";
 // argument holds a control character that an Exec line cannot carry.
 std::optional<QString> DesktopExecArgument(const QString &aArg);
 
+// Whether the session bus can start the program by its name (its service file is in
+// one of the data folders): only then does the entry let launchers activate it so.
+bool BusServiceInstalled();
+
 // The text of the entry for this executable and these monitor sizes (in the order of
 // the screen list). Nothing when the executable path cannot be written into an Exec line.
 std::optional<QString> LauncherEntryText(const QString &aExecutable, const QList<QSize> &aMonitors);

@@ -88,8 +88,8 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  // A program that has ended already has no process id (0): kill(0, ...) would signal
-  // the test's whole process group (CTest and the shell that started it).
+  // Only to a program that still runs: the id of one that has ended reads 0, and kill(0)
+  // would signal the test's own process group (CTest and the shell with it).
   void Signal(int aSignal) {
     if (const qint64 pid = fProcess.processId(); pid > 0)
       ::kill(static_cast<pid_t>(pid), aSignal);

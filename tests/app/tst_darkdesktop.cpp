@@ -142,31 +142,42 @@ private slots:
     }
   }
 
-  // The ring of a focused switch differs from the unfocused picture by a visible line
-  // (3:1 against what was there), on and off, light and dark.
-  void switchFocusRingShows_data() {
+  // The ring of a focused switch, marker, arrow or swatch differs from the unfocused
+  // picture by a visible line (3:1 against what was there), light and dark, a switch on
+  // and off.
+  void focusRingsShow_data() {
     QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("on");
-    for (const bool dark : {false, true})
-      for (const bool on : {false, true})
-        QTest::addRow("%s, %s", dark ? "dark" : "light", on ? "Inc" : "Dec") << dark << on;
+    for (const bool dark : {false, true}) {
+      const char *desk = dark ? "dark" : "light";
+      QTest::addRow("%s, Inc", desk) << dark << "tglRedDirection" << true;
+      QTest::addRow("%s, Dec", desk) << dark << "tglRedDirection" << false;
+      for (const char *name : {"imgRedTo", "imgGraphRight", "shpCurrColor"})
+        QTest::addRow("%s, %s", desk, name) << dark << name << true;
+    }
   }
-  void switchFocusRingShows() {
+  void focusRingsShow() {
     QFETCH(bool, dark);
+    QFETCH(QString, control);
     QFETCH(bool, on);
     UseDesktop(dark);
     auto w = MakeWindow(&fPrompt, &fClock);
     Ctl<QAction>(*w, "mniDemoGraph")->trigger();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    auto *tgl = Ctl<TToggleSwitch>(*w, "tglRedDirection");
-    tgl->setChecked(on);
+    auto *target = w->findChild<QWidget *>(control);
+    QVERIFY(target);
+    if (auto *tgl = qobject_cast<TToggleSwitch *>(target))
+      tgl->setChecked(on);
     Ctl(*w, "cbShape")->setFocus();
-    QTRY_VERIFY(!tgl->hasFocus());
-    const QImage plain = tgl->grab().toImage();
-    tgl->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(tgl->hasFocus());
-    const QImage ringed = tgl->grab().toImage();
+    QTRY_VERIFY(!target->hasFocus());
+    // From the window, so that what lies behind a see-through marker counts.
+    const QRect area(target->mapTo(w.get(), QPoint(0, 0)), target->size());
+    const QImage plain = w->grab(area).toImage();
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const QImage ringed = w->grab(area).toImage();
     QCOMPARE(ringed.size(), plain.size());
     int visible = 0;
     for (int y = 0; y < plain.height(); ++y)

@@ -143,6 +143,10 @@ private slots:
     // With Shift held nothing moves, as a drag with Shift does nothing.
     QTest::keyClick(red.imgPosition, Qt::Key_Right, Qt::ShiftModifier);
     QCOMPARE(red.imgPosition->x(), qMax(red.imgFrom->x(), x - 10));
+    // End on the To marker gives the range back its top, as a click on its label does.
+    QTest::keyClick(red.imgTo, Qt::Key_End);
+    QCOMPARE(red.imgTo->x(), toX);
+    QCOMPARE(pen.RedTo, 255);
   }
 
   // Space on the swatch opens its menu ("Color from dialog", "Color to canvas") over it.
@@ -249,6 +253,16 @@ private slots:
           continue;
         }
         names << (a->menu() ? a->menu()->objectName() : a->objectName());
+        // A submenu's items have letters of their own, none shared.
+        if (QMenu *sub = a->menu()) {
+          QStringList subLetters;
+          for (QAction *item : sub->actions()) {
+            const QRegularExpressionMatch m = letter.match(item->text());
+            QVERIFY2(m.hasMatch() && !subLetters.contains(m.captured().mid(1).toLower()),
+                     qPrintable(sub->objectName() + QLatin1Char(' ') + item->text()));
+            subLetters << m.captured().mid(1).toLower();
+          }
+        }
         const QRegularExpressionMatch m = letter.match(a->text());
         QVERIFY2(m.hasMatch(), qPrintable(c.Menu->objectName() + QLatin1Char(' ') + a->text()));
         const QString key = m.captured().mid(1).toLower();

@@ -104,6 +104,7 @@ private slots:
     QTest::addColumn<QString>("file");
     QTest::newRow("program") << "bin/fenwopaint";
     QTest::newRow("desktop entry") << "share/applications/" + kId + ".desktop";
+    QTest::newRow("session bus service") << "share/dbus-1/services/" + kId + ".service";
     QTest::newRow("AppStream data") << "share/metainfo/" + kId + ".metainfo.xml";
     QTest::newRow("scalable icon") << "share/icons/hicolor/scalable/apps/" + kId + ".svg";
     QTest::newRow("manual page") << "share/man/man1/fenwopaint.1.gz";
@@ -122,6 +123,7 @@ private slots:
   void nothingElse() {
     QStringList expected{"bin/fenwopaint",
                          "share/applications/" + kId + ".desktop",
+                         "share/dbus-1/services/" + kId + ".service",
                          "share/metainfo/" + kId + ".metainfo.xml",
                          "share/icons/hicolor/scalable/apps/" + kId + ".svg",
                          "share/man/man1/fenwopaint.1.gz",
@@ -209,6 +211,13 @@ private slots:
     QCOMPARE(a.value("Categories"), QString("Utility;"));
     QCOMPARE(a.value("X-KDE-Wayland-Interfaces"), QString("org_kde_kwin_fake_input"));
     QCOMPARE(a.value("Exec"), QString("fenwopaint"));
+    // Launchers may start it over the session bus, by the service file of its name.
+    QCOMPARE(a.value("DBusActivatable"), QString("true"));
+    QFile service(fShare + "dbus-1/services/" + kId + ".service");
+    QVERIFY(service.open(QIODevice::ReadOnly));
+    const QString serviceText = QString::fromUtf8(service.readAll());
+    QVERIFY2(serviceText.startsWith("[D-BUS Service]\nName=" + kId + "\nExec=/usr/local/bin/fenwopaint\n"),
+             qPrintable(serviceText));
   }
 
   void appStreamData() {

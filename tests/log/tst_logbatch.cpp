@@ -4,6 +4,7 @@
 #include "DBMod.h"
 #include "TestEnv.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -67,7 +68,9 @@ class TestLogBatch : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> fHome;
-  QString LogFile() const { return fHome->path() + QStringLiteral("/FenwoPaint/FenwoPaint.db"); }
+  // Where the log module keeps the file (on Windows no variable moves it: each test
+  // function starts from a log removed there).
+  QString LogFile() const { return TDatMod(kDbName).FilePath(); }
 
   // A log with its table and a trigger that refuses the rows whose moves are a multiple
   // of aEvery, the way aRaise says.
@@ -85,6 +88,7 @@ private slots:
   void init() {
     fHome = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", fHome->path().toLocal8Bit());
+    QFile::remove(LogFile());
   }
 
   // Whatever way the trigger refuses a row (an error for the row alone, a silent drop,

@@ -124,6 +124,9 @@ private slots:
   }
 
   void pathsInRuntimeFolder() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names a mutex and a pipe, which the Windows back ends' tests check");
+#endif
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QCOMPARE(DefaultInstanceLockPath(),
              runtime + "/TavlekC816DF43-1F18-46F1-B5B7-7D5CCD1F7381.lock");

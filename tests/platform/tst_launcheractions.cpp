@@ -99,7 +99,7 @@ private slots:
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QCOMPARE(Value(text, "Desktop Entry", "Actions"), QString("Monitor00;Monitor01;"));
+    QCOMPARE(Value(text, "Desktop Entry", "Actions"), QString("start;stop;toggle;summary;statistics;Monitor00;Monitor01;"));
     QCOMPARE(Value(text, "Desktop Entry", "X-FenwoPaint-ActionsCategory"),
              QString("Maximize App on:"));
     QCOMPARE(Value(text, "Desktop Action Monitor00", "Name"), QString("Monitor 1 (1920x1080)"));
@@ -187,7 +187,8 @@ private slots:
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QCOMPARE(Value(text, "Desktop Entry", "Actions"), QString("Monitor00;"));
+    QCOMPARE(Value(text, "Desktop Entry", "Actions"),
+             QString("start;stop;toggle;summary;statistics;Monitor00;"));
     QCOMPARE(Value(text, "Desktop Action Monitor00", "Name"), QString("Monitor 1 (1024x768)"));
     QVERIFY(!text.contains("Monitor01"));
   }

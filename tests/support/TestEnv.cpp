@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,11 @@ QString IsolateUserFolders() {
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv(name, dir.toLocal8Bit());
   }
+#ifdef Q_OS_WIN
+  // Windows' per-user folders are the system's known folders, which no variable moves:
+  // Qt's test folders stand in for them (the Wine prefix is the test run's own).
+  QStandardPaths::setTestModeEnabled(true);
+#endif
   return base;
 }
 

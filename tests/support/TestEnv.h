@@ -10,7 +10,7 @@ namespace fenwo::test {
 
 // Points XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_STATE_HOME and HOME into a
 // fresh temporary folder that lives until the process ends, so no test touches the real
-// home folder.
+// home folder; on Windows it turns on Qt's test folders as well.
 // Call before QApplication is created. Returns that folder.
 QString IsolateUserFolders();
 

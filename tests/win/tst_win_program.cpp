@@ -178,38 +178,86 @@ private slots:
   }
 
   void journalOfAKilledInstanceRecovered() {
-    {
-      TInstance killed;
-      QVERIFY(killed.Start({QStringLiteral("/DEFAULT"), QStringLiteral("--start")}));
-      QTRY_VERIFY_WITH_TIMEOUT(
-          !QDir(JournalFolder()).entryList({QStringLiteral("pending-*.db")}, QDir::Files).isEmpty(),
-          30000);
-      QTest::qWait(1500);
-
-      // A further instance while the first lives leaves its journal alone.
-      TInstance further;
-      QVERIFY(further.Start({QStringLiteral("/DEFAULT")}));
-      QTRY_VERIFY_WITH_TIMEOUT(MainWindowOf(further.Process), 30000);
-      QTest::qWait(1500);
-      QVERIFY(EndSession(MainWindowOf(further.Process)));
-      QVERIFY(further.Process.waitForFinished(15000));
-      const QString furtherErr = QString::fromLocal8Bit(further.Process.readAllStandardError());
-      QVERIFY2(!furtherErr.contains(QStringLiteral("recovered")), qPrintable(furtherErr));
-      QCOMPARE(LoggedRuns(), 0);
-
-      killed.Process.kill(); // TerminateProcess: nothing of the close path runs
-      QVERIFY(killed.Process.waitForFinished(10000));
-    }
+    KillDuringARun();
     TInstance next;
     QVERIFY(next.Start({QStringLiteral("/DEFAULT")}));
-    QTRY_VERIFY_WITH_TIMEOUT(MainWindowOf(next.Process), 30000);
-    QString err;
-    QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromLocal8Bit(next.Process.readAllStandardError()))
-                                 .contains(QStringLiteral("unsaved runs recovered: 1")),
-                             15000);
+    QVERIFY(WaitForRecovery(next.Process));
+    CloseRecoveredNotice();
     QVERIFY(EndSession(MainWindowOf(next.Process)));
     QVERIFY(next.Process.waitForFinished(15000));
     QCOMPARE(LoggedRuns(), 1);
+  }
+
+  // A logoff while a question of the program is open: the close waits for the question's
+  // own loop to end, which may come only after the session's end has been answered; the
+  // store may then have no time left. The run is then still in the journal and the next
+  // start brings it back: either way nothing is lost.
+  void sessionEndDuringAQuestionLosesNothing() {
+    KillDuringARun();
+    {
+      TInstance next;
+      QVERIFY(next.Start({QStringLiteral("/DEFAULT")}));
+      QVERIFY(WaitForRecovery(next.Process));
+      QVERIFY(FindWindowW(nullptr, L"Recovered"));
+      QVERIFY(EndSession(MainWindowOf(next.Process)));
+      // It ends, though at times only after some 25 s here (the close waits for the
+      // question's loop, the store for its thread): the test asks for no speed.
+      QVERIFY(next.Process.waitForFinished(60000));
+    }
+    if (LoggedRuns() == 1)
+      return; // stored after all
+    TInstance third;
+    QVERIFY(third.Start({QStringLiteral("/DEFAULT")}));
+    QVERIFY(WaitForRecovery(third.Process));
+    CloseRecoveredNotice();
+    QVERIFY(EndSession(MainWindowOf(third.Process)));
+    QVERIFY(third.Process.waitForFinished(15000));
+    QCOMPARE(LoggedRuns(), 1);
+  }
+
+private:
+  // An instance with a run on, killed (TerminateProcess: nothing of its close path runs)
+  // once its journal holds the run; a further instance meanwhile leaves that journal alone.
+  void KillDuringARun() {
+    TInstance killed;
+    QVERIFY(killed.Start({QStringLiteral("/DEFAULT"), QStringLiteral("--start")}));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QDir(JournalFolder()).entryList({QStringLiteral("pending-*.db")}, QDir::Files).isEmpty(),
+        30000);
+    QTest::qWait(1500);
+
+    TInstance further;
+    QVERIFY(further.Start({QStringLiteral("/DEFAULT")}));
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindowOf(further.Process), 30000);
+    QTest::qWait(1500);
+    QVERIFY(EndSession(MainWindowOf(further.Process)));
+    QVERIFY(further.Process.waitForFinished(15000));
+    const QString furtherErr = QString::fromLocal8Bit(further.Process.readAllStandardError());
+    QVERIFY2(!furtherErr.contains(QStringLiteral("recovered")), qPrintable(furtherErr));
+    QCOMPARE(LoggedRuns(), 0);
+
+    killed.Process.kill();
+    QVERIFY(killed.Process.waitForFinished(10000));
+  }
+
+  static bool WaitForRecovery(QProcess &aProcess) {
+    QString err;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+      err += QString::fromLocal8Bit(aProcess.readAllStandardError());
+      if (err.contains(QStringLiteral("unsaved runs recovered: 1")) && MainWindowOf(aProcess))
+        return true;
+      QTest::qWait(100);
+    }
+    qWarning("%s", qPrintable(err));
+    return false;
+  }
+
+  // The notice of the recovery, closed as its close button does.
+  static void CloseRecoveredNotice() {
+    QTRY_VERIFY_WITH_TIMEOUT(FindWindowW(nullptr, L"Recovered"), 10000);
+    PostMessageW(FindWindowW(nullptr, L"Recovered"), WM_CLOSE, 0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!FindWindowW(nullptr, L"Recovered"), 10000);
   }
 };
 

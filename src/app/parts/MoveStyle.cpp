@@ -37,8 +37,8 @@ TMoveStyle::TMoveStyle(TRunMover &aMover, IPointerBackEnd &aPointer, QMenu &aOpt
   mniActivity->setObjectName(QStringLiteral("mniActivity"));
   mniActivity->setToolTipsVisible(true);
   QActionGroup *activity =
-      Choice(this, mniActivity, mniActivityWalk, "mniActivityWalk", QStringLiteral("Walk"),
-             mniActivityNudge, "mniActivityNudge", QStringLiteral("Nudge"));
+      Choice(this, mniActivity, mniActivityWalk, "mniActivityWalk", QStringLiteral("&Walk"),
+             mniActivityNudge, "mniActivityNudge", QStringLiteral("&Nudge"));
   mniActivityWalk->setToolTip(QStringLiteral("Each move walks the pointer to a point of the window"));
   mniActivityNudge->setToolTip(QStringLiteral("Each move nudges the pointer one pixel and back: "
                                               "it stays where you left it, nothing is painted "
@@ -47,8 +47,8 @@ TMoveStyle::TMoveStyle(TRunMover &aMover, IPointerBackEnd &aPointer, QMenu &aOpt
   mniPath = aOptionsMenu.addMenu(QStringLiteral("P&ath"));
   mniPath->setObjectName(QStringLiteral("mniPath"));
   QActionGroup *path =
-      Choice(this, mniPath, mniPathStraight, "mniPathStraight", QStringLiteral("Straight"),
-             mniPathCurved, "mniPathCurved", QStringLiteral("Curved"));
+      Choice(this, mniPath, mniPathStraight, "mniPathStraight", QStringLiteral("&Straight"),
+             mniPathCurved, "mniPathCurved", QStringLiteral("&Curved"));
 
   mniPressKey = aOptionsMenu.addAction(QStringLiteral("Also Pr&ess a Key"));
   mniPressKey->setObjectName(QStringLiteral("mniPressKey"));
@@ -57,8 +57,8 @@ TMoveStyle::TMoveStyle(TRunMover &aMover, IPointerBackEnd &aPointer, QMenu &aOpt
                                          "nothing (for remote desktops and virtual machines)"));
   mniKeyToPress = aOptionsMenu.addMenu(QStringLiteral("Ke&y to Press"));
   mniKeyToPress->setObjectName(QStringLiteral("mniKeyToPress"));
-  QActionGroup *key = Choice(this, mniKeyToPress, mniKeyF15, "mniKeyF15", QStringLiteral("F15"),
-                             mniKeyShift, "mniKeyShift", QStringLiteral("Shift"));
+  QActionGroup *key = Choice(this, mniKeyToPress, mniKeyF15, "mniKeyF15", QStringLiteral("&F15"),
+                             mniKeyShift, "mniKeyShift", QStringLiteral("&Shift"));
   aOptionsMenu.setToolTipsVisible(true);
 
   for (QActionGroup *group : {activity, path, key})

@@ -34,7 +34,7 @@ TRunPlan::TRunPlan(TRunSession &aSession, TOptionPanel &aOptions, IClock &aClock
   mniRandomSpread->setToolTipsVisible(true);
   fSpreadGroup = new QActionGroup(this);
   for (int percent : kSpreads) {
-    QAction *a = mniRandomSpread->addAction(QStringLiteral("%1 %").arg(percent));
+    QAction *a = mniRandomSpread->addAction(QStringLiteral("&%1 %").arg(percent));
     a->setObjectName(QStringLiteral("mniSpread%1").arg(percent));
     a->setCheckable(true);
     a->setData(percent);

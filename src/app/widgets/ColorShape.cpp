@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorShape.h"
 
+#include "Contrast.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 TColorShape::TColorShape(QWidget *aParent) : QFrame(aParent) {
   setFrameShape(QFrame::NoFrame);
@@ -29,11 +29,11 @@ void TColorShape::paintEvent(QPaintEvent *) {
   const qreal radius = qMin(width(), height()) / 4.0;
   p.drawRoundedRect(QRectF(rect()), radius, radius);
   if (hasFocus()) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = rect().adjusted(2, 2, -2, -2);
-    option.backgroundColor = fBrush;
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    // Dotted, in black or white, whichever shows on the colour.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(ReadableOn(Qt::black, fBrush, Qt::white, kGraphicContrast), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(3, 3, -4, -4));
   }
 }
 

@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 TMarkerImage::TMarkerImage(TKind aKind, const QRect &aGeometry, QWidget *aParent)
     : QLabel(aParent), fKind(aKind) {
@@ -59,6 +57,9 @@ void TMarkerImage::keyPressEvent(QKeyEvent *aEvent) {
   case Qt::Key_Right: step = 1; break;
   case Qt::Key_PageDown: step = -10; break;
   case Qt::Key_PageUp: step = 10; break;
+  // As far as the drag lets it go: Home on From and End on To give the full range.
+  case Qt::Key_Home: step = -100000; break;
+  case Qt::Key_End: step = 100000; break;
   default: break;
   }
   if (!arrow && step != 0 && aEvent->modifiers() == Qt::NoModifier) {
@@ -74,8 +75,9 @@ void TMarkerImage::paintEvent(QPaintEvent *aEvent) {
   QLabel::paintEvent(aEvent);
   if (!hasFocus())
     return;
+  // A dotted ring in the text colour, as the switches draw theirs: a style's faint ring
+  // would be lost on the small picture.
   QPainter p(this);
-  QStyleOptionFocusRect option;
-  option.initFrom(this);
-  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+  p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

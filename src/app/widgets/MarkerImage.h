@@ -8,7 +8,7 @@
 // own coordinates. A press grabs the mouse, so moves keep arriving while the pointer is
 // outside the marker until the button is released. Markers and arrows take the focus by
 // Tab: Left and Right move a marker as a drag of one pixel would (Page Up and Page Down
-// ten pixels), Space and Return click an arrow.
+// ten pixels, Home and End as far as it goes), Space and Return click an arrow.
 
 #include "Pictures.h"
 

@@ -71,6 +71,11 @@ std::optional<QString> DesktopExecArgument(const QString &aArg) {
   return EscapeStringValue(arg);
 }
 
+bool BusServiceInstalled() {
+  const QString name = QStringLiteral("dbus-1/services/%1.service").arg(QLatin1String(kApplicationId));
+  return !QStandardPaths::locate(QStandardPaths::GenericDataLocation, name).isEmpty();
+}
+
 std::optional<QString> LauncherEntryText(const QString &aExecutable,
                                          const QList<QSize> &aMonitors) {
   const std::optional<QString> exec = DesktopExecArgument(aExecutable);
@@ -79,6 +84,22 @@ std::optional<QString> LauncherEntryText(const QString &aExecutable,
 
   QStringList actionIds;
   QString actions;
+  // The run's commands, as in the installed entry.
+  const struct {
+    const char *Id;
+    const char *Name;
+    const char *Switch;
+  } commands[] = {{"start", "Start a Run", "--start"},
+                  {"stop", "Stop the Run", "--stop"},
+                  {"toggle", "Start or Stop a Run", "--toggle"},
+                  {"summary", "Summary", "--summary"},
+                  {"statistics", "Statistics", "--statistics"}};
+  for (const auto &command : commands) {
+    actionIds << QLatin1String(command.Id);
+    actions += QStringLiteral("\n[Desktop Action %1]\nName=%2\nExec=%3 %4\n")
+                   .arg(QLatin1String(command.Id), QLatin1String(command.Name), *exec,
+                        QLatin1String(command.Switch));
+  }
   for (int i = 0; i < aMonitors.size(); ++i) {
     const QString id = QStringLiteral("Monitor%1").arg(i, 2, 10, QLatin1Char('0'));
     actionIds << id;
@@ -106,6 +127,9 @@ std::optional<QString> LauncherEntryText(const QString &aExecutable,
   text += QLatin1String("Keywords=mouse;pointer;mover;jiggler;activity;idle;awake;paint;\n");
   text += QLatin1String("StartupWMClass=fenwopaint\n");
   text += QLatin1String(kKWinInterfacesLine);
+  // Launchers then start it over the session bus, which needs the bus's service file.
+  if (BusServiceInstalled())
+    text += QLatin1String("DBusActivatable=true\n");
   text += QStringLiteral("%1=%2\n")
               .arg(QLatin1String(kActionsCategoryKey), QLatin1String(kLauncherActionsCategory));
   if (!actionIds.isEmpty())
