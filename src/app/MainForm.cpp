@@ -17,6 +17,7 @@
 #include "RemoteControl.h"
 #include "RunMover.h"
 #include "DesktopWatch.h"
+#include "GlobalKeyOption.h"
 #ifdef FENWO_SESSION_BUS
 #include "BusControl.h"
 #endif
@@ -123,6 +124,7 @@ void TMainFormTavlek::CreateControls() {
   fPlan = new TRunPlan(*fSession, *fOptions, *fClock, *fPrompt, *this, *fMenus.mniOpcje);
   fStyle = new TMoveStyle(*fMover, *fPointer, *fMenus.mniOpcje);
   fWatch = new TDesktopWatch(*fSession, *fMover, *fMenus.mniOpcje, this);
+  fGlobalKey = new TGlobalKeyOption(*fSession, *fPrompt, *this, *fMenus.mniOpcje);
   fRemote = std::make_unique<TRemoteControl>(*fSession, *fOptions);
 #ifdef FENWO_SESSION_BUS
   fBus = new TBusControl(*this, QDBusConnection::sessionBus());

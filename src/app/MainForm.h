@@ -26,6 +26,7 @@ class TBusControl;
 class QPushButton;
 class TCanvas;
 class TDesktopWatch;
+class TGlobalKeyOption;
 class TGraphPanel;
 class TIdleInhibitor;
 class TJournalKeeper;
@@ -66,6 +67,7 @@ public:
   TRemoteControl &Remote() const { return *fRemote; }
   TMoveStyle &Style() const { return *fStyle; }
   TDesktopWatch &Watch() const { return *fWatch; }
+  TGlobalKeyOption &GlobalKey() const { return *fGlobalKey; }
   // On the session bus; null where there is none.
   TBusControl *Bus() const { return fBus; }
   TImage *Image() const { return fImage; }
@@ -175,6 +177,7 @@ private:
   TRunPlan *fPlan = nullptr;
   TMoveStyle *fStyle = nullptr;
   TDesktopWatch *fWatch = nullptr;
+  TGlobalKeyOption *fGlobalKey = nullptr;
   TBusControl *fBus = nullptr;
   std::unique_ptr<TRemoteControl> fRemote;
   TIdleInhibitor *fIdleInhibitor = nullptr; // a child of this window

@@ -9,6 +9,7 @@
 #include "GraphPanel.h"
 #include "OptionPanel.h"
 #include "DesktopWatch.h"
+#include "GlobalKeyOption.h"
 #include "MoveStyle.h"
 #include "RunPlan.h"
 #include "TrayIcon.h"
@@ -107,6 +108,7 @@ void TMainFormTavlek::LoadSettings() {
   fPlan->LoadSettings(s);
   fStyle->LoadSettings(s);
   fWatch->LoadSettings(s);
+  fGlobalKey->LoadSettings(s);
 }
 
 // Geometry: the shift to the stored monitor, then the absolute values.
@@ -240,6 +242,7 @@ bool TMainFormTavlek::SaveSettings() {
   fPlan->SaveSettings(out);
   fStyle->SaveSettings(out);
   fWatch->SaveSettings(out);
+  fGlobalKey->SaveSettings(out);
   return store.Close() && out.Ok();
 }
 

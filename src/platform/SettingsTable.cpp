@@ -4,6 +4,7 @@
 #include "Schedule.h"
 #include "SettingsStore.h"
 
+#include <QKeySequence>
 #include <QUrl>
 
 #include <cmath>
@@ -37,6 +38,12 @@ bool NotNegative(const QVariant &aValue) { return aValue.toInt() >= 0; }
 bool SpreadPercent(const QVariant &aValue) {
   const int v = aValue.toInt();
   return v == 0 || v == 10 || v == 25 || v == 50;
+}
+
+// One key with its modifiers, in Qt's portable text ("Ctrl+Alt+Shift+F").
+bool OneKey(const QVariant &aValue) {
+  const QKeySequence key = QKeySequence::fromString(aValue.toString(), QKeySequence::PortableText);
+  return key.count() == 1 && key[0].key() != Qt::Key_unknown;
 }
 
 bool ZeroOrOne(const QVariant &aValue) {
@@ -110,6 +117,9 @@ QList<TSettingDef> MakeTable() {
       // AC power.
       {QStringLiteral("KeepMovingLocked"), K::Boolean, false},
       {QStringLiteral("OnlyOnAC"), K::Boolean, false},
+      // The key that starts and stops a run from any window, as Qt's portable text.
+      {QStringLiteral("GlobalKeyOn"), K::Boolean, false},
+      {QStringLiteral("GlobalKey"), K::Text, QStringLiteral("Ctrl+Alt+Shift+F"), OneKey},
   };
 }
 

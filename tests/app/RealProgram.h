@@ -91,10 +91,10 @@ public:
   // Only to a program that still runs: the id of one that has ended reads 0, and kill(0)
   // would signal the test's own process group (CTest and the shell with it).
   void Signal(int aSignal) {
-    if (const qint64 pid = fProcess.processId(); pid > 0)
+    const qint64 pid = fProcess.processId();
+    if (pid > 0 && fProcess.state() == QProcess::Running)
       ::kill(static_cast<pid_t>(pid), aSignal);
   }
-  // True once the program has ended, also when it had ended already.
   bool WaitForEnd(int aMs = 20000) {
     return fProcess.state() == QProcess::NotRunning || fProcess.waitForFinished(aMs);
   }

@@ -113,6 +113,22 @@ private slots:
     QVERIFY(red.hslSaturation() > 200);
   }
 
+  // A desktop that turns dark while the window is open: the captions follow.
+  void captionsFollowAPaletteChange() {
+    UseDesktop(false);
+    auto w = MakeWindow(&fPrompt, &fClock);
+    Ctl<QAction>(*w, "mniDemoGraph")->trigger();
+    QCOMPARE(Ctl(*w, "chkStopTime")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+    UseDesktop(true);
+    QTRY_COMPARE(Ctl(*w, "chkStopTime")->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
+    const QColor red = Ctl(*w, "lblRedRange")->palette().color(QPalette::WindowText);
+    QCOMPARE(red.hslHue(), 0);
+    QVERIFY(ContrastRatio(red, QApplication::palette().color(QPalette::Button)) >= kTextContrast);
+    UseDesktop(false);
+    QTRY_COMPARE(Ctl(*w, "chkStopTime")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+  }
+
   // The Summary's rows: black on the window colour and window colour on grey as
   // designed on a light desktop; what reads on a dark one.
   void summaryRowsRead_data() { desktops_data(); }

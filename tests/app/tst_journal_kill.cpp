@@ -77,16 +77,13 @@ public:
     fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
     return fError;
   }
-  // A program that has ended already has no process id (0): kill(0, ...) would signal
-  // the test's whole process group (CTest and the shell that started it).
+  // Only to the program while it runs: a process id of 0 would name the test's own group.
   void Signal(int aSignal) {
-    if (const qint64 pid = fProcess.processId(); pid > 0)
+    const qint64 pid = fProcess.processId();
+    if (pid > 0 && fProcess.state() == QProcess::Running)
       ::kill(static_cast<pid_t>(pid), aSignal);
   }
-  // True once the program has ended, also when it had ended already.
-  bool WaitForEnd() {
-    return fProcess.state() == QProcess::NotRunning || fProcess.waitForFinished(20000);
-  }
+  bool WaitForEnd() { return fProcess.waitForFinished(20000); }
   QProcess &Process() { return fProcess; }
 
 private:

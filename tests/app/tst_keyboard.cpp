@@ -232,7 +232,7 @@ private slots:
           {"mniPauseWhenActive", "mniTrayIcon"},
           {"mniRandomSpread", "mniKeepAwake", "mniSchedule", "mniStartAtLogin"},
           {"mniActivity", "mniPath", "mniPressKey", "mniKeyToPress"},
-          {"mniKeepMovingLocked", "mniOnlyOnAC"}}},
+          {"mniKeepMovingLocked", "mniOnlyOnAC", "mniGlobalKey"}}},
         {Ctl<QMenu>(*w, "pmTray"),
          true,
          {{"miTrayStartStop", "miTrayShowWindow", "miTraySummary"}, {"miTrayExit"}}},

@@ -35,6 +35,8 @@ QVariant OtherValue(const TSettingDef &aDef, int aRow) {
     return QStringLiteral("08:15");
   if (aDef.Name == QLatin1String("ScheduleTo"))
     return QStringLiteral("16:45");
+  if (aDef.Name == QLatin1String("GlobalKey"))
+    return QStringLiteral("Ctrl+Shift+F9");
   // Choices of two: the one that is not the default.
   for (const char *choice : {"TickActivity", "PathShape", "KeyToPress"})
     if (aDef.Name == QLatin1String(choice))

@@ -69,8 +69,10 @@ public:
   bool eventFilter(QObject *aObject, QEvent *aEvent) override {
     if (aObject == fWidget &&
         (aEvent->type() == QEvent::ApplicationPaletteChange ||
+         aEvent->type() == QEvent::PaletteChange ||
          aEvent->type() == QEvent::ParentChange || aEvent->type() == QEvent::StyleChange))
-      // After the parents have taken the new palette.
+      // After the parents have taken the new palette (a change that Apply makes itself
+      // comes back here once and finds nothing to do).
       QMetaObject::invokeMethod(this, &TReadableText::Apply, Qt::QueuedConnection);
     return false;
   }
