@@ -114,6 +114,45 @@ private slots:
     QCOMPARE(Value(text, "Desktop Entry", "Icon"), QString(kApplicationId));
   }
 
+  // The run's actions, with their switches; launchers may start the program over the
+  // session bus only where the bus's service file for its name is installed.
+  void runActionsAndBusActivation_data() {
+    QTest::addColumn<bool>("serviceInstalled");
+    QTest::newRow("service file installed") << true;
+    QTest::newRow("no service file") << false;
+  }
+  void runActionsAndBusActivation() {
+    QFETCH(bool, serviceInstalled);
+    QTemporaryDir dir;
+    const QByteArray oldDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", dir.filePath("share").toLocal8Bit());
+    if (serviceInstalled) {
+      QVERIFY(QDir().mkpath(dir.filePath("share/dbus-1/services")));
+      QFile service(dir.filePath("share/dbus-1/services/example.fenwo_paint.FenwoPaint.service"));
+      QVERIFY(service.open(QIODevice::WriteOnly));
+      service.write("[D-BUS Service]\nName=example.fenwo_paint.FenwoPaint\nExec=/opt/fenwo/bin/fenwopaint\n");
+    }
+    const QString path = dir.filePath("example.fenwo_paint.FenwoPaint.desktop");
+    const QString exe = "/opt/fenwo/bin/fenwopaint";
+    QString error;
+    const bool written = WriteLauncherEntry(path, exe, {QSize(800, 600)}, &error);
+    qputenv("XDG_DATA_DIRS", oldDirs);
+    QVERIFY2(written, qPrintable(error));
+    bool valid = false;
+    const QString report = Validate(path, valid);
+    QVERIFY2(valid, qPrintable(report));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QCOMPARE(Value(text, "Desktop Entry", "DBusActivatable"),
+             serviceInstalled ? QString("true") : QString());
+    const QList<QPair<QString, QString>> actions{{"start", "--start"}, {"stop", "--stop"},
+                                                 {"toggle", "--toggle"}, {"summary", "--summary"},
+                                                 {"statistics", "--statistics"}};
+    for (const auto &[id, option] : actions)
+      QCOMPARE(ExecArguments(Value(text, "Desktop Action " + id, "Exec")), QStringList({exe, option}));
+  }
+
   void awkwardExecutablePaths_data() {
     QTest::addColumn<QString>("exe");
     QTest::newRow("space and double quote") << QString("/home/a b/say \"hi\"/fenwopaint");
