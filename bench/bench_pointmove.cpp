@@ -112,8 +112,8 @@ class TWindowHost : public IDrawHost {
 public:
   explicit TWindowHost(TMainFormTavlek &w) : fW(w) {}
   int ShapeIndex() override { return fW.Graph().ShapeIndex(); }
-  TPoint WindowTopLeft() override {
-    const QPoint p = fW.frameGeometry().topLeft();
+  TPoint CanvasToScreen(TPoint aPoint) override {
+    const QPoint p = fW.Image()->mapToGlobal(QPoint(aPoint.X, aPoint.Y));
     return TPoint{p.x(), p.y()};
   }
   // As the mover is given it: the session's pointer, which notes the program's own input.
@@ -274,7 +274,7 @@ TFigures RunFloor(TMainFormTavlek &w, int aRow) {
   QElapsedTimer clock;
   clock.start();
   const qint64 cpu0 = CpuNs();
-  MotionsOnly(w.frameGeometry().topLeft(), aRow);
+  MotionsOnly(w.Image()->mapToGlobal(QPoint(0, 0)), aRow);
   const qint64 ns = clock.nsecsElapsed();
   const qint64 cpu = CpuNs() - cpu0;
   TFigures f;
