@@ -116,10 +116,13 @@ bool TMainFormTavlek::StoreRecords() {
     for (const int i : outcome.Done)
       done[static_cast<std::size_t>(i)] = true;
     TSumArr left;
-    left.reserve(total - outcome.Done.size());
+    left.reserve(records.size() - outcome.Done.size());
     for (int i = 0; i < total; ++i)
       if (!done[static_cast<std::size_t>(i)])
         left.append(records[i]);
+    // Runs that came in while the store ran (the journals left behind, read meanwhile) are
+    // not part of it: they stay.
+    left += records.mid(total);
     records = left;
   }
   JournalFollowList();
