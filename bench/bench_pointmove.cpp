@@ -7,7 +7,9 @@
 //      canvas for its next repaint; the time runs until the last repaint is done;
 //  (b) the floor: the XTest motions of the same line, sent without waiting, and one sync
 //      at the end (the least that moving the real pointer along it needs);
-//  (c) their ratio, in wall time and in this process's CPU time.
+//  (c) their ratio, in wall time and in this process's CPU time; and the like-for-like
+//      ratios: the move without drawing against the floor, and the move that draws
+//      against the same move drawing with the pointer left out.
 // Each kind runs 25 times, interleaved; medians and the fastest runs are printed. Also:
 // the same worker with drawing off, the main thread's time in the steps and in the
 // repaints, heap allocations per point (main thread and all threads), canvas repaints
@@ -110,8 +112,8 @@ class TWindowHost : public IDrawHost {
 public:
   explicit TWindowHost(TMainFormTavlek &w) : fW(w) {}
   int ShapeIndex() override { return fW.Graph().ShapeIndex(); }
-  TPoint WindowTopLeft() override {
-    const QPoint p = fW.frameGeometry().topLeft();
+  TPoint CanvasToScreen(TPoint aPoint) override {
+    const QPoint p = fW.Image()->mapToGlobal(QPoint(aPoint.X, aPoint.Y));
     return TPoint{p.x(), p.y()};
   }
   // As the mover is given it: the session's pointer, which notes the program's own input.
@@ -131,6 +133,24 @@ public:
 
 private:
   TMainFormTavlek &fW;
+};
+
+// A pointer that goes nowhere: the move's own work (the steps, the drawing) without the
+// pointer.
+class TNoPointer final : public IPointerBackEnd {
+public:
+  void SetCursorPos(int, int) override {}
+  void mouse_event(std::uint32_t) override {}
+};
+
+// The same host with the pointer left out.
+class TDrawOnlyHost final : public TWindowHost {
+public:
+  using TWindowHost::TWindowHost;
+  IPointerBackEnd &Pointer() override { return fNone; }
+
+private:
+  TNoPointer fNone;
 };
 
 class TPaintCounter : public QObject {
@@ -201,7 +221,7 @@ struct TFigures {
   long long PaintedPixels = 0;
 };
 
-TFigures RunFullMove(TMainFormTavlek &w, TWindowHost &host, bool aGraph, int aRow) {
+TFigures RunFullMove(TMainFormTavlek &w, IDrawHost &host, bool aGraph, int aRow) {
   TPaintCounter paints;
   w.Image()->installEventFilter(&paints);
   const long main0 = gAllocMain, other0 = gAllocOther;
@@ -254,7 +274,7 @@ TFigures RunFloor(TMainFormTavlek &w, int aRow) {
   QElapsedTimer clock;
   clock.start();
   const qint64 cpu0 = CpuNs();
-  MotionsOnly(w.frameGeometry().topLeft(), aRow);
+  MotionsOnly(w.Image()->mapToGlobal(QPoint(0, 0)), aRow);
   const qint64 ns = clock.nsecsElapsed();
   const qint64 cpu = CpuNs() - cpu0;
   TFigures f;
@@ -309,6 +329,7 @@ int main(int argc, char **argv) {
   RowView(w, "Size").chkChange->setChecked(true);
   TChangeColor &color = *w.Graph().ChangeColor();
   TWindowHost host(w);
+  TDrawOnlyHost drawOnly(w);
 
   std::printf("bench_pointmove: %d points per move, canvas %dx%d, window on screen; load %s\n",
               kPoints, w.Image()->width(), w.Image()->height(), qPrintable(LoadAverage()));
@@ -323,7 +344,7 @@ int main(int argc, char **argv) {
   for (const int sizeTo : {12, 255}) {
     constexpr int kRuns = 25;
     std::vector<double> full, pointerOnly, floor, ratio, cpuRatio, repaint, step, floorStep,
-        offRatio, offFloorRatio;
+        offRatio, offFloorRatio, drawOnlyRatio, drawOnlyNs;
     std::printf("pen sizes 1..%d, \"Fill Circle\", wave pen:\n", sizeTo);
     for (int run = 0; run < kRuns; ++run) {
       color.SizeFrom = 1;
@@ -335,6 +356,12 @@ int main(int argc, char **argv) {
       lastFull = RunFullMove(w, host, true, row);
       const TFigures moveOnly = RunFullMove(w, host, false, row);
       lastFloor = RunFloor(w, row);
+      color.SetSize(4);
+      w.Mover().SetLastPenSize(2);
+      w.Mover().SetIncreaseWave(true);
+      const TFigures drawn = RunFullMove(w, drawOnly, true, row);
+      drawOnlyNs.push_back(drawn.NsPerPoint);
+      drawOnlyRatio.push_back(lastFull.NsPerPoint / drawn.NsPerPoint);
       full.push_back(lastFull.NsPerPoint);
       pointerOnly.push_back(moveOnly.NsPerPoint);
       floor.push_back(lastFloor.NsPerPoint);
@@ -362,6 +389,12 @@ int main(int argc, char **argv) {
                 sizeTo, Median(offFloorRatio),
                 *std::min_element(offFloorRatio.begin(), offFloorRatio.end()),
                 *std::max_element(offFloorRatio.begin(), offFloorRatio.end()));
+    std::printf("like for like, pen 1..%d: a move that draws to the same move drawing with "
+                "the pointer left out (%.1f us/point): median %.2fx [%.2f..%.2f]; a move "
+                "without drawing to the floor: above\n",
+                sizeTo, Median(drawOnlyNs) / 1000, Median(drawOnlyRatio),
+                *std::min_element(drawOnlyRatio.begin(), drawOnlyRatio.end()),
+                *std::max_element(drawOnlyRatio.begin(), drawOnlyRatio.end()));
     std::printf("median main-thread time, pen 1..%d: (a) steps %.1f us/point, repaints %.1f "
                 "us/point; (b) steps %.1f us/point\n",
                 sizeTo, Median(step) / 1000, Median(repaint) / 1000, Median(floorStep) / 1000);

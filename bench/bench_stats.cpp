@@ -4,7 +4,14 @@
 // from the command to the chart painted, split into reading the log, summing the days,
 // and making and painting the window; then the time to switch to "Last 30 days" and
 // back.
+//
+// Then every run of a log of 1,000,000 (one every five minutes for nine and a half
+// years, made by the sqlite3 shell; FENWO_BENCH_STATS_ROWS gives another number): the
+// Statistics over the Summary's dates spanning all of it, command to chart painted,
+// beside the sqlite3 shell's own sum per day of the same rows, interleaved
+// (FENWO_BENCH_RUNS rounds, 5 by default).
 
+#include "BenchLog.h"
 #include "Clock.h"
 #include "DBMod.h"
 #include "DayStats.h"
@@ -13,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -37,6 +45,73 @@ TSumArr YearOfRuns(const QDate &aToday) {
     list.append({start, start.addSecs(duration), random.bounded(1, 3000), duration, 0});
   }
   return list;
+}
+
+// The Statistics over every run of a log the shell made, beside the shell's sum per day.
+void BenchAllRows(IPrompt &aPrompt) {
+  const int given = qEnvironmentVariableIntValue("FENWO_BENCH_STATS_ROWS");
+  const int rows = given > 0 ? given : 1'000'000;
+  const int givenRuns = qEnvironmentVariableIntValue("FENWO_BENCH_RUNS");
+  const int runs = givenRuns > 0 ? givenRuns : 5;
+  QTemporaryDir home;
+  qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+  QDir().mkpath(home.path() + QStringLiteral("/FenwoPaint"));
+  const QString file = home.path() + QStringLiteral("/FenwoPaint/FenwoPaint.db");
+  if (!benchlog::MakeLog(file, rows)) {
+    std::printf("the sqlite3 shell could not make a log of %d rows\n", rows);
+    return;
+  }
+  {
+    TDatMod mod(QStringLiteral("FenwoPaint.db"));
+    mod.TavlekDB_Ready(true); // adds the index, once
+  }
+  const QDate today = QDate::currentDate();
+  const QDate from = QDateTime::currentDateTime().addSecs(-qint64(rows) * 300 - 86400).date();
+  const QString shellSql =
+      QStringLiteral("SELECT substr(date_from, 1, 10), SUM(duration), SUM(moves) FROM TAVLEKLOG "
+                     "WHERE date_from >= '%1' AND date_from < '%2' GROUP BY 1")
+          .arg(from.toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate));
+  benchlog::TSeries shell, window;
+  qsizetype days = 0;
+  for (int r = 0; r < runs + 1; ++r) { // the first round warms the file cache, not counted
+    const double shellMs = benchlog::ShellMs(file, shellSql);
+    TLogStatsSource source({});
+    TStatsWindowArgs args;
+    args.Source = &source;
+    args.Prompt = &aPrompt;
+    args.Today = today;
+    args.SummaryFrom = from;
+    args.SummaryTo = today;
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QDialog> shown(MakeStatsWindow(args, nullptr));
+    shown->show();
+    shown->repaint();
+    for (QWidget *w : shown->findChildren<QWidget *>())
+      if (w->isVisible())
+        w->repaint();
+    QApplication::processEvents();
+    const double windowMs = timer.nsecsElapsed() / 1e6;
+    {
+      TDayStats whole;
+      QVector<TWallRun> spanning;
+      TDatMod mod(QStringLiteral("FenwoPaint.db"));
+      if (r == 0 && mod.TavlekDB_Ready(false) &&
+          mod.Load_DayRuns(from, today, whole, spanning))
+        days = AggregateWallRuns(spanning, from, today, whole).size();
+    }
+    if (r == 0)
+      continue;
+    shell.Values.push_back(shellMs);
+    window.Values.push_back(windowMs);
+  }
+  std::printf("\nevery run of a log of %d (%lld days drawn, %s to %s); ms, median (min .. max) "
+              "of %d interleaved rounds; load average %s\n",
+              rows, static_cast<long long>(days), qPrintable(from.toString(Qt::ISODate)),
+              qPrintable(today.toString(Qt::ISODate)), runs,
+              qPrintable(benchlog::LoadAverage()));
+  benchlog::PrintSeries("sqlite3 shell: its own sum per day", shell);
+  benchlog::PrintSeries("Statistics: command to chart painted", window, &shell);
 }
 
 double Ms(QElapsedTimer &aTimer) {
@@ -134,5 +209,7 @@ int main(int argc, char **argv) {
     unsavedSeconds += d.Seconds;
   std::printf("active hours in the days drawn: %.1f (from the log), %.1f (unsaved)\n",
               seconds / 3600.0, unsavedSeconds / 3600.0);
+  window.reset();
+  BenchAllRows(prompt);
   return 0;
 }

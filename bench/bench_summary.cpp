@@ -15,6 +15,7 @@
 // header click (dates, then moves), copied to the clipboard and moved to the log, and
 // the memory the process holds above what it held with the empty window shown.
 
+#include "BenchLog.h"
 #include "Clock.h"
 #include "DBMod.h"
 #include "Prompt.h"
@@ -141,43 +142,6 @@ TFigure Take(const TStopwatch &aTimer) { return {aTimer.WallMs(), aTimer.CpuMs()
 
 // ---- the load from a real log ----
 
-const QString kShell = QStringLiteral("sqlite3");
-
-// Runs the sqlite3 shell on aFile with aSql on its input; false when it failed.
-bool Shell(const QString &aFile, const QByteArray &aSql) {
-  QProcess shell;
-  shell.start(kShell, {aFile});
-  if (!shell.waitForStarted())
-    return false;
-  shell.write(aSql);
-  shell.closeWriteChannel();
-  return shell.waitForFinished(600'000) && shell.exitCode() == 0;
-}
-
-// A log of aRows runs, one every five minutes, the last one ending now; each start has
-// milliseconds of its own, each run lasts 280 s. Stored as this program stores them:
-// local time, the date alone at midnight.
-bool MakeLog(const QString &aFile, int aRows) {
-  const qint64 end = QDateTime::currentSecsSinceEpoch() - 280;
-  const QByteArray sql =
-      QStringLiteral(
-          "CREATE TABLE TAVLEKLOG (Id INTEGER CONSTRAINT pk_TavlekLog PRIMARY KEY AUTOINCREMENT "
-          "NOT NULL, date_from DATETIME, date_to DATETIME, moves INTEGER, duration INTEGER);\n"
-          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1),\n"
-          " s(t) AS (SELECT %2 - (%1 - i) * 300 + (abs(random()) %% 1000) / 1000.0 FROM n)\n"
-          "INSERT INTO TAVLEKLOG(date_from, date_to, moves, duration)\n"
-          "SELECT CASE WHEN strftime('%%H:%%M:%%f', t, 'unixepoch', 'localtime') = "
-          "'00:00:00.000' THEN date(t, 'unixepoch', 'localtime') ELSE strftime('%%Y-%%m-%%d "
-          "%%H:%%M:%%f', t, 'unixepoch', 'localtime') END,\n"
-          " strftime('%%Y-%%m-%%d %%H:%%M:%%f', t + 280, 'unixepoch', 'localtime'),\n"
-          " abs(random()) %% 300, 280 FROM s;\n")
-          .arg(aRows)
-          .arg(end)
-          .replace(QStringLiteral("%%"), QStringLiteral("%"))
-          .toUtf8();
-  return Shell(aFile, sql);
-}
-
 // The statement the load runs, with its range written in.
 QString LoadStatement(const QDate &aFrom, const QDate &aTo) {
   return QStringLiteral("SELECT date_from, date_to, moves, duration, ID  FROM TAVLEKLOG WHERE "
@@ -185,47 +149,10 @@ QString LoadStatement(const QDate &aFrom, const QDate &aTo) {
       .arg(aFrom.toString(Qt::ISODate), aTo.addDays(1).toString(Qt::ISODate));
 }
 
-double ShellReadMs(const QString &aFile, const QString &aSql) {
-  QProcess shell;
-  shell.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer timer;
-  timer.start();
-  shell.start(kShell, {aFile, aSql});
-  shell.waitForFinished(600'000);
-  return timer.nsecsElapsed() / 1e6;
-}
-
-struct TSeries {
-  std::vector<double> Values;
-  double Median() const {
-    std::vector<double> v = Values;
-    std::sort(v.begin(), v.end());
-    if (v.empty())
-      return 0;
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
-  double Min() const { return Values.empty() ? 0 : *std::min_element(Values.begin(), Values.end()); }
-  double Max() const { return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end()); }
-};
-
-QString LoadAverage() {
-  QFile file(QStringLiteral("/proc/loadavg"));
-  if (!file.open(QIODevice::ReadOnly))
-    return QStringLiteral("?");
-  return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-void PrintSeries(const char *aWhat, const TSeries &aSeries, const TSeries *aVs = nullptr) {
-  std::printf("    %-44s %9.1f  (%.1f .. %.1f)", aWhat, aSeries.Median(), aSeries.Min(),
-              aSeries.Max());
-  if (aVs) {
-    TSeries ratio;
-    for (std::size_t i = 0; i < aSeries.Values.size() && i < aVs->Values.size(); ++i)
-      ratio.Values.push_back(aSeries.Values[i] / aVs->Values[i]);
-    std::printf("  %5.2fx sqlite3 (%.2f .. %.2f)", ratio.Median(), ratio.Min(), ratio.Max());
-  }
-  std::printf("\n");
-}
+using benchlog::LoadAverage;
+using benchlog::MakeLog;
+using benchlog::PrintSeries;
+using benchlog::TSeries;
 
 // Lets the window show and paint what it has.
 void Settle() {
@@ -285,7 +212,7 @@ void BenchLoads(TAnswerYes &aPrompt) {
     qsizetype rows = 0;
     qsizetype weekRows = 0;
     for (int r = 0; r < runs + 1; ++r) { // the first round warms the file cache, not counted
-      const double shellMs = ShellReadMs(file, sql);
+      const double shellMs = benchlog::ShellMs(file, sql);
       TStopwatch timer;
       timer.start();
       TSumArr list;

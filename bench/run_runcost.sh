@@ -9,9 +9,16 @@
 # over SECONDS after a settling pause, as a share of one processor. Medians, [min..max]
 # and the ratio of the medians; the machine's load before and after.
 # Usage: bench/run_runcost.sh [BUILD_DIR] [ROUNDS] [SECONDS]   (defaults 5 rounds, 30 s)
-# FENWO_RUNCOST_SETTINGS adds lines to the program's settings (e.g. "GraphDemo=1").
+# FENWO_RUNCOST_SETTINGS adds lines to the program's settings; FENWO_RUNCOST_GRAPH=1 runs
+# the graph mode drawing "Fill Circle" (GraphDemo=1 with WaveShape=0: without a shape the
+# graph mode draws nothing).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${FENWO_RUNCOST_GRAPH:-0}" = 1 ]; then
+  FENWO_RUNCOST_SETTINGS="GraphDemo=1
+WaveShape=0${FENWO_RUNCOST_SETTINGS:+
+$FENWO_RUNCOST_SETTINGS}"
+fi
 exe=${1:-${FENWO_BUILD_DIR:-$here/build}}/src/app/fenwopaint
 rounds=${2:-5}
 seconds=${3:-30}
@@ -50,7 +57,7 @@ free_display() {
 # One side of a round: prints "TOOL_PERCENT SERVER_PERCENT".
 program_side() {
   local n pids x w home
-  n=$(free_display 93)
+  n=$(free_display "${FENWO_BENCH_DISPLAY_FROM:-93}")
   read -r x w < <(server_up "$n")
   home="$root/p$n"
   mkdir -p "$home"/{rt,data,config,home}
@@ -78,7 +85,7 @@ program_side() {
 
 shell_side() {
   local n x w
-  n=$(free_display 93)
+  n=$(free_display "${FENWO_BENCH_DISPLAY_FROM:-93}")
   read -r x w < <(server_up "$n")
   # Back and forth by one pixel, so the pointer stays where it is.
   DISPLAY=":$n" bash -c 'd=1; while :; do xdotool mousemove_relative -- $d 0; d=$((-d)); sleep 1; done' &

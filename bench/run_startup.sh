@@ -13,7 +13,7 @@ for exe in "$build/bench/startup_probe" "$build/bench/bare_window" "$build/src/a
   [ -x "$exe" ] || { echo "build $(basename "$exe") first ($exe)" >&2; exit 1; }
 done
 
-n=90
+n=${FENWO_BENCH_DISPLAY_FROM:-90}
 while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!

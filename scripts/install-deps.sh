@@ -38,7 +38,7 @@ test_packages=(
   xdotool xclip trayer dbus dbus-daemon libglib2.0-bin xprintidle xinput xscreensaver
   desktop-file-utils sqlite3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  mutter xwayland sway swayidle kwin-wayland
+  mutter xwayland sway swayidle grim kwin-wayland
   appstream mandoc man-db librsvg2-bin
   qt6ct
 )

@@ -6,8 +6,9 @@
 # its own user and finds the compositor through an absolute WAYLAND_DISPLAY.
 #
 # The command sees XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP=sway, WAYLAND_DISPLAY
-# and FENWO_SWAYIDLE_LOG: a file where swayidle writes "idle" after one second without
-# input and "resume" at the next input.
+# FENWO_SWAYIDLE_LOG (a file where swayidle writes "idle" after one second without input
+# and "resume" at the next input), SWAYSOCK, sway's IPC socket, as sway's own children
+# get it, and FENWO_COMPOSITOR_PID, sway's process (a test may end it).
 #
 # Usage: scripts/rig-sway.sh COMMAND [ARGS...]
 # Exit status: the command's, or 77 when the rig cannot start here.
@@ -65,5 +66,8 @@ pids+=($!)
 
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway WAYLAND_DISPLAY="$socket"
 export FENWO_SWAYIDLE_LOG="$rt/idle.log"
+ipc=$(ls "$rt"/sway-ipc.*.sock 2>/dev/null | head -1)
+[ -n "$ipc" ] && export SWAYSOCK="$ipc"
+export FENWO_COMPOSITOR_PID=${pids[0]}
 unset DISPLAY
 "$@"

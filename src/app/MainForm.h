@@ -102,6 +102,10 @@ public:
   // Closes through the close query without asking: the unsaved records, the current
   // run's too, go to the log. For termination signals.
   void CloseBySignal();
+  // The desktop connection is gone and the program ends right after this: the run is
+  // ended and every unsaved run stored, as a close by a termination signal does, without
+  // the window (which can no longer be shown or closed).
+  void CloseForLostDisplay();
   // Monitor hand-off: answers 1 when the record has the right form, else 0.
   int HandOffReceived(quint64 aKind, const QByteArray &aPayload);
   // Shows the window at start; "--minimized" keeps it in the tray when there is one.
@@ -149,6 +153,9 @@ private:
   // MainFormRunPlan.cpp: "Keep Screen Awake" and the live status.
   void ConnectRunPlan();
   void HoldIdleInhibitor();
+  // What holds the desktop awake during this run, as the desktop answered; empty when
+  // nothing is asked for.
+  QString KeepAwakeStatus() const;
   // Holds or releases the idle inhibitor as the run, "Keep Screen Awake", the moves'
   // reach and the battery say.
   void FollowIdleInhibitor();

@@ -184,6 +184,23 @@ void TMainFormTavlek::CloseBySignal() {
   CloseFromMainLoop();
 }
 
+void TMainFormTavlek::CloseForLostDisplay() {
+  if (fClosed)
+    return;
+  fClosingBySignal = true;
+  fSession->RefuseStarts();
+  fMover->StopMove(false);
+  if (fSession->RunActive())
+    fSession->StopRun();
+  if (!fSession->SumArr().isEmpty()) {
+    SetLogStoreWithoutLoop();
+    StoreRecords();
+  }
+  if (fMenus.mniSaveSettOnClose->isChecked())
+    mniSaveSettingsClick();
+  fClosed = true;
+}
+
 // The code that opened a dialog goes on once the dialog's loop has ended (the Summary
 // window hands its records back then): the close waits until only the main loop runs.
 void TMainFormTavlek::CloseFromMainLoop() {

@@ -41,11 +41,16 @@ void TMainFormTavlek::FollowIdleInhibitor() {
     HoldIdleInhibitor();
   else if (fIdleInhibitor)
     fIdleInhibitor->Release();
+  UpdateLiveStatus();
 }
 
 void TMainFormTavlek::HoldIdleInhibitor() {
   if (!fIdleInhibitor) {
     fIdleInhibitor = new TIdleInhibitor(this);
+    // The window says what really holds the desktop awake once the desktop has answered.
+    connect(fIdleInhibitor, &TIdleInhibitor::Acquired, this, &TMainFormTavlek::UpdateLiveStatus);
+    connect(fIdleInhibitor, &TIdleInhibitor::Unavailable, this,
+            &TMainFormTavlek::UpdateLiveStatus);
     if (fMainDiagnostic) {
       connect(fIdleInhibitor, &TIdleInhibitor::Acquired, this, [this] {
         std::fprintf(stdout, "Idle inhibitor: %s%s\n", qPrintable(fIdleInhibitor->Holder()),
@@ -62,11 +67,37 @@ void TMainFormTavlek::HoldIdleInhibitor() {
   }
   fIdleInhibitor->SetWindow(windowHandle()); // none until the window is first shown
   fIdleInhibitor->Hold(QStringLiteral("A Fenwo Paint run is active"));
+  UpdateLiveStatus();
+}
+
+QString TMainFormTavlek::KeepAwakeStatus() const {
+  if (!fSession->RunActive() || !fIdleInhibitor || !fIdleInhibitor->Wanted())
+    return {};
+  const QString service = fIdleInhibitor->Holder();
+  const bool onWindow = fIdleInhibitor->WaylandHeld();
+  if (!service.isEmpty() && onWindow)
+    return QStringLiteral("Kept awake by %1 and the compositor's idle inhibitor on this window")
+        .arg(service);
+  if (!service.isEmpty())
+    return QStringLiteral("Kept awake by %1").arg(service);
+  if (onWindow)
+    return QStringLiteral("Kept awake by the compositor's idle inhibitor on this window, while it "
+                          "is visible");
+  if (fIdleInhibitor->Asking())
+    return QStringLiteral("Keep Screen Awake: asking the desktop");
+  return QStringLiteral("Nothing keeps the desktop awake: it offers this program no idle "
+                        "inhibitor");
 }
 
 void TMainFormTavlek::UpdateLiveStatus() {
+  QStringList lines{kStartHint};
   const QString status = fSession->LiveStatusText();
-  fStartButton->setToolTip(status.isEmpty() ? kStartHint : kStartHint + QLatin1Char('\n') + status);
+  if (!status.isEmpty())
+    lines << status;
+  const QString awake = KeepAwakeStatus();
+  if (!awake.isEmpty())
+    lines << awake;
+  fStartButton->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void TMainFormTavlek::ShowAtStart(bool aMinimized) {

@@ -58,6 +58,7 @@ namespace {
 
 QDeadlineTimer gDeadline(QDeadlineTimer::Forever);
 QList<QPointer<TLogStoreJob>> gRunning;
+bool gWithoutLoop = false;
 
 } // namespace
 
@@ -68,9 +69,21 @@ void SetLogStoreDeadline(QDeadlineTimer aDeadline) {
       job->SetDeadline(aDeadline);
 }
 
+void SetLogStoreWithoutLoop() { gWithoutLoop = true; }
+
 TLogStoreJob::TOutcome RunLogStore(QWidget *aParent, const QString &aLabel, TLogStoreJob &aJob,
                                    const std::function<void(const QList<int> &)> &aCommitted,
                                    bool aQuiet) {
+  if (gWithoutLoop) {
+    QObject::connect(&aJob, &TLogStoreJob::Committed, [&](const QList<int> &aPositions) {
+      if (aCommitted)
+        aCommitted(aPositions);
+      aJob.Released();
+    });
+    aJob.SetDeadline(gDeadline);
+    aJob.RunHere();
+    return aJob.Outcome();
+  }
   std::optional<TStoreProgress> progress;
   if (!aQuiet)
     progress.emplace(aParent, aLabel);

@@ -72,6 +72,9 @@ private:
 TLogStoreJob::TOutcome RunLogStore(QWidget *aParent, const QString &aLabel, TLogStoreJob &aJob,
                                    const std::function<void(const QList<int> &)> &aCommitted,
                                    bool aQuiet = false);
+// From now on every store runs on the calling thread, without a loop of its own: for the
+// end of a program whose display is gone, where a loop would hand Qt events that end it.
+void SetLogStoreWithoutLoop();
 // Every store under way, and every later one, ends after its transaction once aDeadline
 // has passed: a close by a termination signal must end in a few seconds, and what it
 // has not stored by then stays in the journal.

@@ -3,6 +3,7 @@
 // a later start that names a monitor hands the number to it and ends, any other start
 // runs as an instance of its own.
 #include "CommandLine.h"
+#include "DisplayLoss.h"
 #include "HandOffRecord.h"
 #include "InfoForm.h"
 #include "InstanceKeeper.h"
@@ -78,6 +79,13 @@ int main(int argc, char **argv) {
 
     QObject::connect(&terminationSignals, &TTerminationSignals::Received, &mainForm,
                      &TMainFormTavlek::CloseBySignal);
+    // A compositor that drops the program ends it inside Qt: the runs are stored first,
+    // and the instance's lock and socket go, as a termination signal's close leaves it.
+    TLostDisplayWatch lostDisplay([&mainForm, &keeper, &lock] {
+      mainForm.CloseForLostDisplay();
+      keeper.Stop();
+      lock.Release();
+    });
     QObject::connect(&mainForm, &TMainFormTavlek::Closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainForm.ShowAtStart(runSwitches.Minimized);

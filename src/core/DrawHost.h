@@ -14,8 +14,9 @@ public:
   virtual ~IDrawHost() = default;
   // The selected index of the shape list, -1 when nothing is selected.
   virtual int ShapeIndex() = 0;
-  // The main window's outer top-left corner in screen pixels, read afresh.
-  virtual TPoint WindowTopLeft() = 0;
+  // Where a point of the canvas lies on the screen (the units of SetCursorPos), read
+  // afresh: the pointer walks exactly over what is drawn.
+  virtual TPoint CanvasToScreen(TPoint aCanvasPoint) = 0;
   virtual IPointerBackEnd &Pointer() = 0;
   // Hand-back: the wave state and the colour object go back to the window.
   virtual void SetWaveState(bool aIncreaseWave, int aLastPenSize) = 0;

@@ -178,10 +178,8 @@ void TDrawPointsLineThread::DrawLineByPoint() {
   bool relative = false;
   Synchronize([this, &at, &relative] {
     fHost->RemoveCanvasPopup();
-    if (!fPointerMoved) {
-      const TPoint corner = fHost->WindowTopLeft();
-      at = TPoint{corner.X + fStartPoint.X, corner.Y + fStartPoint.Y};
-    }
+    if (!fPointerMoved)
+      at = fHost->CanvasToScreen(fStartPoint);
     relative = !fHost->Pointer().KnowsPosition();
     if (relative)
       fHost->Pointer().Flush();
@@ -280,8 +278,7 @@ void TDrawPointsLineThread::PointStep(int x, int y) {
     if (!changed.isEmpty())
       fHost->CanvasChanged(changed);
   }
-  const TPoint corner = fHost->WindowTopLeft();
-  fPointerAt = TPoint{corner.X + x, corner.Y + y};
+  fPointerAt = fHost->CanvasToScreen(TPoint{x, y});
   fPointerMoved = true;
   fHost->Pointer().SendCursorPos(fPointerAt.X, fPointerAt.Y);
   fEndPoint = TPoint{x, y};

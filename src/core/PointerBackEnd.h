@@ -63,6 +63,27 @@ public:
   // where the pointer stands outside it) answer false: where the pointer is then shows
   // only in the program's own pointer events.
   virtual bool KnowsPosition() const { return true; }
+  // Back ends that move by steps (KnowsPosition() false): the pointer stands at (aX, aY)
+  // now, in SetCursorPos's units, as the window has seen it; the steps that follow are
+  // counted from there. Nothing is sent.
+  virtual void SetStepOrigin(int aX, int aY) {
+    (void)aX;
+    (void)aY;
+  }
+  // Puts the pointer at a point of the desktop's layout (logical pixels over all its
+  // outputs, as the compositor lays them out) and answers true, where the compositor
+  // takes absolute motion from this program; false where it moves the pointer by steps
+  // only. Steps after it are counted from wherever SetStepOrigin says next.
+  virtual bool PlaceInLayout(int aX, int aY) {
+    (void)aX;
+    (void)aY;
+    return false;
+  }
+  // A run starts, or has stopped: a back end that holds a session with the desktop for
+  // its moves (one the desktop may show to the user) opens it for the run and closes it
+  // after.
+  virtual void BeginRun() {}
+  virtual void EndRun() {}
   // A back end that can be refused or lost later (a portal the user declines, a
   // compositor session that closes) tells it here, in plain words, on the main thread.
   virtual void SetTroubleHandler(std::function<void(const std::string &)> aHandler) {

@@ -35,6 +35,15 @@ public:
     fLastMs = fClock.elapsed();
   }
   void Push() override { fInner.Push(); }
+  void SetStepOrigin(int aX, int aY) override { fInner.SetStepOrigin(aX, aY); }
+  void BeginRun() override { fInner.BeginRun(); }
+  void EndRun() override { fInner.EndRun(); }
+  bool PlaceInLayout(int aX, int aY) override {
+    const bool placed = fInner.PlaceInLayout(aX, aY);
+    if (placed)
+      fLastMs = fClock.elapsed();
+    return placed;
+  }
   void mouse_event(std::uint32_t aFlags) override {
     fInner.mouse_event(aFlags);
     fLastMs = fClock.elapsed();
@@ -121,6 +130,7 @@ void TRunSession::StartRun() {
   fSumCurrent.Duration = 0;
   fIntervalStartMs = fOwnInputClock.elapsed();
   fLastRunSeconds = 0;
+  fOwnInputPointer->BeginRun();
   ArmLiveTimer();
   emit DurationChanged(QStringLiteral("00:00:00"));
   emit RunStarted();
@@ -136,6 +146,7 @@ void TRunSession::StopRun() {
   record.Duration = WholeSecondsBetween(record.Start_time, record.End_time);
   record.DBId = 0;
   fSumArr.append(record);
+  fOwnInputPointer->EndRun();
   fLastRunSeconds = record.Duration;
   fRunNote.clear();
   fPlannedEnd = QDateTime();

@@ -39,6 +39,11 @@ void TLogStoreJob::Start() {
   fThread->start();
 }
 
+void TLogStoreJob::RunHere() {
+  if (!fThread)
+    Work();
+}
+
 void TLogStoreJob::Released() {
   {
     std::lock_guard lock(fMutex);

@@ -38,6 +38,9 @@ public:
   ~TLogStoreJob() override;
 
   void Start();
+  // Runs the whole job on the calling thread instead, its signals heard there at once
+  // (for an end where the event loop may run nothing more).
+  void RunHere();
   // Ends after the transaction under way.
   void Stop() { fStop = true; }
   // Ends after the transaction under way once aDeadline has passed.

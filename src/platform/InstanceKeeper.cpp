@@ -17,7 +17,9 @@ TInstanceKeeper::TInstanceKeeper(TInstanceLock &aLock, QString aSocketPath, QObj
   Check();
 }
 
-TInstanceKeeper::~TInstanceKeeper() {
+TInstanceKeeper::~TInstanceKeeper() { Stop(); }
+
+void TInstanceKeeper::Stop() {
   fTimer.stop();
   fServer.Close();
 }

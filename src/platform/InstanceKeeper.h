@@ -31,6 +31,8 @@ public:
   void SetHandler(THandOffServer::THandler aHandler);
   void SetReplyHandler(THandOffServer::TReplyHandler aHandler);
   bool IsListening() const;
+  // Stops listening (and waiting for the lock) for good, as the destructor does.
+  void Stop();
 
 signals:
   void ListeningStarted();

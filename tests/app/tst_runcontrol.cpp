@@ -532,23 +532,22 @@ private slots:
   }
 
   // The click after a move is made only with the pointer on the bare canvas; over one of
-  // the window's controls (or off the canvas) it is left out, and the move still counts.
+  // the window's controls lying on the canvas it is left out, and the move still counts.
   void clickOnlyOnTheBareCanvas_data() {
     QTest::addColumn<QString>("place");
     QTest::addColumn<bool>("clicked");
     QTest::newRow("bare canvas") << "canvas" << true;
     QTest::newRow("option panel") << "pnlOption" << false;
-    QTest::newRow("off the canvas") << "off" << false;
   }
   void clickOnlyOnTheBareCanvas() {
     QFETCH(QString, place);
     QFETCH(bool, clicked);
     QVERIFY(QTest::qWaitForWindowExposed(&Window()));
     TImage *canvas = Window().Image();
-    const QPoint corner = Window().frameGeometry().topLeft();
-    // Where the pointer ends for a given end point: the window's corner plus that point.
+    const QPoint corner = canvas->mapToGlobal(QPoint(0, 0));
+    // Where the pointer ends for a given end point: over that point of the canvas.
     auto placeOf = [&](const TPoint &aEnd) {
-      const QPoint local = canvas->mapFromGlobal(corner + QPoint(aEnd.X, aEnd.Y));
+      const QPoint local(aEnd.X, aEnd.Y);
       if (!canvas->rect().contains(local))
         return QStringLiteral("off");
       QWidget *child = canvas->childAt(local);
@@ -628,7 +627,7 @@ private slots:
     Window().Mover().SetIncreaseWave(true);
     Window().Session().ToggleRun();
     auto &pointer = static_cast<TRecordingPointer &>(Window().Pointer());
-    const QPoint corner = Window().frameGeometry().topLeft();
+    const QPoint corner = Window().Image()->mapToGlobal(QPoint(0, 0));
     SeedForLongMove(300);
     fClock->Advance(80'000);
     Window().Session().tmrSetPosTimer();

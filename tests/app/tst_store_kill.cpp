@@ -235,6 +235,53 @@ private slots:
     QCOMPARE(counts, (QVariantList{qint64(kMany), qint64(kMany)}));
   }
 
+  // While a million runs are read back, and while they are stored at close, the run
+  // commands are answered (a command that gets no answer within its 5 s ends with 1).
+  void commandsAnswerWhileRecoveringAndStoring() {
+    constexpr int kMany = 1'000'000;
+    QTemporaryDir root;
+    QVERIFY(PlantJournal(root, kMany));
+    TProgram first(root);
+    QVERIFY(first.Start());
+    const auto status = [&first] {
+      QProcess command;
+      command.setProcessEnvironment(first.Process().processEnvironment());
+      command.start(QStringLiteral(FENWO_EXE), {"--status"});
+      const int answer = command.waitForFinished(15000) ? command.exitCode() : -1;
+      QCoreApplication::processEvents(); // what the program says, and whether it ended
+      return answer;
+    };
+    const QString recovered = QStringLiteral("unsaved runs recovered: %1").arg(kMany);
+    int whileReading = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!first.ErrorOutput().contains(recovered) && waited.elapsed() < 60000) {
+      QCOMPARE(status(), 0);
+      ++whileReading;
+    }
+    QVERIFY(first.ErrorOutput().contains(recovered));
+    QVERIFY2(whileReading > 0, "no command was sent while the journal was read");
+    const QString box = WaitForNamedWindow(QStringLiteral("^Recovered$"));
+    QVERIFY(!box.isEmpty());
+    Keys(box, {"Return"});
+    Keys(first.Window(), {"ctrl+e"});
+    const QString question = WaitForNamedWindow(QStringLiteral("^Runing\\.\\.\\.$"));
+    QVERIFY(!question.isEmpty());
+    Keys(question, {"Return"});
+    int whileStoring = 0;
+    while (first.Process().state() == QProcess::Running && LogCount(root) < kMany) {
+      const int answer = status();
+      // Answered, or (once the store is over and the window closed) no instance runs.
+      QVERIFY2(answer == 0 || answer == 3, qPrintable(QString::number(answer)));
+      whileStoring += answer == 0;
+    }
+    qInfo("commands answered: %d while reading the journal, %d while storing", whileReading, whileStoring);
+    QVERIFY2(whileStoring > 0, "no command was answered while the runs were stored");
+    QVERIFY(first.WaitForEnd(60000));
+    QCOMPARE(LogCount(root), qint64(kMany));
+    QCOMPARE(Journals(root), QStringList());
+  }
+
   // 4 of 5 runs moved from the Summary, which stays open with the fifth; a kill then
   // leaves only the fifth to come back.
   void partialMoveThenKill() {

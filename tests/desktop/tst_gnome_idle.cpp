@@ -30,6 +30,16 @@ qint64 GnomeIdleMs() {
   return reply.isValid() ? static_cast<qint64>(reply.value()) : -1;
 }
 
+// The remote-desktop sessions mutter holds open (GNOME Shell shows each to the user).
+int OpenRemoteDesktopSessions() {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
+      QStringLiteral("/org/gnome/Mutter/RemoteDesktop/Session"),
+      QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+  const QDBusReply<QString> reply = QDBusConnection::sessionBus().call(call);
+  return reply.isValid() ? static_cast<int>(reply.value().count(QStringLiteral("<node name="))) : 0;
+}
+
 } // namespace
 
 class TestGnomeIdle : public QObject {
@@ -59,8 +69,11 @@ private slots:
     Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
     Ctl<QSpinBox>(window, "seInterval")->setValue(1);
     QVERIFY(GnomeIdleMs() > 5000);
+    // The remote-desktop session is opened for the run, not for the program.
+    QCOMPARE(OpenRemoteDesktopSessions(), 0);
 
     window.Session().ToggleRun();
+    QCOMPARE(OpenRemoteDesktopSessions(), 1);
     QVERIFY(prompt.Calls.isEmpty()); // the moves reach this desktop: nothing to say
     // The first move comes a second after the start.
     QTRY_VERIFY_WITH_TIMEOUT(GnomeIdleMs() < 1500, 5000);
@@ -79,6 +92,7 @@ private slots:
     done.store(true);
     reader.join();
     window.Session().ToggleRun();
+    QTRY_COMPARE(OpenRemoteDesktopSessions(), 0); // closed with the run
     const int moves = window.Session().SumArr().constFirst().MoveCount;
     qInfo("worst GNOME idle time during 10 s of a run at interval 1: %lld ms, %d moves",
           worst.load(), moves);

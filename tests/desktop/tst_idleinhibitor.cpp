@@ -38,6 +38,8 @@ private slots:
     QCOMPARE(inhibitor.Holder(), QStringLiteral("org.freedesktop.ScreenSaver"));
     QCOMPARE(saver.Calls.size(), 1);
     QCOMPARE(saver.Calls[0].Method, QStringLiteral("Inhibit"));
+    // The desktop names what holds it by the application ID, as it knows the program.
+    QCOMPARE(saver.Calls[0].Args[0].toString(), QStringLiteral("example.fenwo_paint.FenwoPaint"));
     QCOMPARE(saver.Calls[0].Args[1].toString(), QStringLiteral("A run is active"));
 
     inhibitor.Hold(QStringLiteral("again")); // already held: nothing more is asked
@@ -60,6 +62,7 @@ private slots:
     QTRY_VERIFY(inhibitor.Held());
     QCOMPARE(inhibitor.Holder(), QStringLiteral("org.gnome.SessionManager"));
     QCOMPARE(manager.Calls.size(), 1);
+    QCOMPARE(manager.Calls[0].Args[0].toString(), QStringLiteral("example.fenwo_paint.FenwoPaint"));
     QCOMPARE(manager.Calls[0].Args[3].toUInt(), 8u); // inhibit the session being marked idle
     inhibitor.Release();
     QTRY_COMPARE(manager.Calls.size(), 2);

@@ -58,9 +58,14 @@ private slots:
     QCOMPARE(Methods(), QStringList{"Inhibit"});
     QCOMPARE(fSaver.Calls[0].Args[1].toString(), QStringLiteral("A Fenwo Paint run is active"));
     QVERIFY(prompt.Calls.isEmpty()); // nothing to tell: the moves reach the desktop
+    // The window says what holds the desktop awake.
+    auto *start = Ctl<QPushButton>(*window, "btnSetMPos");
+    QTRY_VERIFY2(start->toolTip().contains(QStringLiteral("Kept awake by org.freedesktop.ScreenSaver")),
+                 qPrintable(start->toolTip()));
 
     window->Session().ToggleRun(); // stopped: released
     QTRY_COMPARE(Methods(), (QStringList{"Inhibit", "UnInhibit"}));
+    QVERIFY(!start->toolTip().contains(QStringLiteral("awake")));
 
     window->Session().ToggleRun();
     QTRY_COMPARE(Methods().size(), 3);
@@ -72,6 +77,30 @@ private slots:
     window.reset(); // the window goes with the run on: released
     QTRY_COMPARE(Methods().size(), 6);
     QCOMPARE(Methods().last(), QStringLiteral("UnInhibit"));
+  }
+
+  // A desktop that offers no idle inhibitor (no service on the bus, and a window that is
+  // not a Wayland client of its own): the window says that nothing holds it awake.
+  void nothingHoldsItAndTheWindowSaysSo() {
+    QDBusConnection desktop = QDBusConnection::connectToBus(
+        QString::fromLocal8Bit(qgetenv("DBUS_SESSION_BUS_ADDRESS")), QStringLiteral("desktop"));
+    QVERIFY(desktop.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    TScriptedPrompt prompt;
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    deps.Pointer = std::make_unique<TRecordingPointer>();
+    TMainFormTavlek window(std::move(deps));
+    window.show();
+    Ctl<QCheckBox>(window, "chkStopTime")->setChecked(false);
+    Ctl<QAction>(window, "mniKeepAwake")->trigger();
+    window.Session().ToggleRun();
+    auto *start = Ctl<QPushButton>(window, "btnSetMPos");
+    QTRY_VERIFY2(start->toolTip().contains(QStringLiteral(
+                     "Nothing keeps the desktop awake: it offers this program no idle inhibitor")),
+                 qPrintable(start->toolTip()));
+    QVERIFY(!window.IdleInhibitor()->Held());
+    window.Session().ToggleRun();
   }
 };
 

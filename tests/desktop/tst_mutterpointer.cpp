@@ -42,8 +42,8 @@ public:
   QString SessionId() const { return QStringLiteral("s1"); }
 
 public slots:
-  void Start() {}
-  void Stop() {}
+  void Start() { fLog.Add(QStringLiteral("start")); }
+  void Stop() { fLog.Add(QStringLiteral("stop")); }
   void NotifyPointerMotionRelative(double aDx, double aDy) {
     fLog.Add(QStringLiteral("motion %1 %2").arg(aDx).arg(aDy));
   }
@@ -61,10 +61,17 @@ class TFakeRemoteDesktop : public QObject {
   Q_PROPERTY(int Version READ Version)
 
 public:
+  explicit TFakeRemoteDesktop(TCallLog &aLog) : fLog(aLog) {}
   int Version() const { return 1; }
 
 public slots:
-  QDBusObjectPath CreateSession() { return QDBusObjectPath(kSessionPath); }
+  QDBusObjectPath CreateSession() {
+    fLog.Add(QStringLiteral("create"));
+    return QDBusObjectPath(kSessionPath);
+  }
+
+private:
+  TCallLog &fLog;
 };
 
 class TestMutterPointer : public QObject {
@@ -80,6 +87,16 @@ class TestMutterPointer : public QObject {
 
   std::unique_ptr<TMutterPointer> StartPointer() {
     return TMutterPointer::Start(QDBusConnection::connectToBus(fAddress, QStringLiteral("program")));
+  }
+
+  // The calls logged since aFrom that are motions or buttons (a session's opening and
+  // closing left out).
+  QStringList InputSince(int aFrom) const {
+    QStringList input;
+    for (const QString &call : fLog.Calls().mid(aFrom))
+      if (call.startsWith(QLatin1String("motion")) || call.startsWith(QLatin1String("button")))
+        input << call;
+    return input;
   }
 
   // The motions logged so far, summed.
@@ -99,7 +116,7 @@ private slots:
     if (fAddress.isEmpty())
       QSKIP("dbus-daemon would not start");
     // The service answers from a thread of its own: the back end's start waits for it.
-    fDesktop = new TFakeRemoteDesktop;
+    fDesktop = new TFakeRemoteDesktop(fLog);
     fSession = new TFakeSession(fLog);
     fDesktop->moveToThread(&fServiceThread);
     fSession->moveToThread(&fServiceThread);
@@ -130,7 +147,7 @@ private slots:
     for (int i = 1; i <= 100; ++i)
       pointer->SendCursorPos(400 + i, 300 + i / 2);
     QVERIFY(pointer->Flush());
-    const QStringList calls = fLog.Calls().mid(before);
+    const QStringList calls = InputSince(before);
     QCOMPARE(calls, QStringList{QStringLiteral("motion 100 50")});
   }
 
@@ -142,8 +159,7 @@ private slots:
     pointer->SendCursorPos(11, 10);
     pointer->SendCursorPos(12, 11);
     // Nothing waits: the frame's motion goes out from the event loop.
-    QTRY_COMPARE_WITH_TIMEOUT(fLog.Calls().mid(before), QStringList{QStringLiteral("motion 2 1")},
-                              2000);
+    QTRY_COMPARE_WITH_TIMEOUT(InputSince(before), QStringList{QStringLiteral("motion 2 1")}, 2000);
   }
 
   void clickFollowsTheGatheredSteps() {
@@ -155,10 +171,32 @@ private slots:
       pointer->SendCursorPos(50 - i, 50);
     pointer->mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP);
     QVERIFY(pointer->Flush());
-    const QStringList calls = fLog.Calls().mid(before);
+    const QStringList calls = InputSince(before);
     QCOMPARE(calls, (QStringList{QStringLiteral("motion -7 0"), QStringLiteral("button 272 1"),
                                  QStringLiteral("button 272 0")}));
     QCOMPARE(Sum(calls), QPoint(-7, 0));
+  }
+
+  // The remote-control session (which GNOME Shell shows as the screen being shared) is
+  // opened for a run and closed when it stops; between runs nothing opens one.
+  void sessionLivesForARun() {
+    auto pointer = StartPointer();
+    QVERIFY(pointer);
+    const int before = fLog.Calls().size();
+    QVERIFY(!pointer->SessionOpen());
+    pointer->BeginRun();
+    QVERIFY(pointer->SessionOpen());
+    pointer->SetCursorPos(10, 10);
+    pointer->SetCursorPos(13, 10);
+    QVERIFY(pointer->Flush());
+    pointer->EndRun();
+    QVERIFY(!pointer->SessionOpen());
+    pointer->SetCursorPos(20, 10); // after the run: dropped, no session opened for it
+    pointer->BeginRun();
+    QVERIFY(pointer->Flush());
+    pointer->EndRun();
+    QTRY_COMPARE(fLog.Calls().mid(before),
+                 (QStringList{"create", "start", "motion 3 0", "stop", "create", "start", "stop"}));
   }
 };
 

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+#include <QSinglePointEvent>
 #include <QtTest>
 
 namespace {
@@ -25,6 +26,16 @@ class TCountingPointer final : public IPointerBackEnd {
 public:
   explicit TCountingPointer(std::unique_ptr<IPointerBackEnd> aInner) : fInner(std::move(aInner)) {}
   void SetCursorPos(int aX, int aY) override { fInner->SetCursorPos(aX, aY); }
+  void SendCursorPos(int aX, int aY) override { fInner->SendCursorPos(aX, aY); }
+  void Push() override { fInner->Push(); }
+  void SetStepOrigin(int aX, int aY) override { fInner->SetStepOrigin(aX, aY); }
+  bool Nudge() override { return fInner->Nudge(); }
+  void BeginRun() override { fInner->BeginRun(); }
+  void EndRun() override { fInner->EndRun(); }
+  bool PlaceInLayout(int aX, int aY) override {
+    ++Placements;
+    return fInner->PlaceInLayout(aX, aY);
+  }
   void mouse_event(std::uint32_t aFlags) override {
     if (aFlags & (MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_RIGHTDOWN))
       ++Presses;
@@ -35,6 +46,7 @@ public:
   bool Reaches() const override { return fInner->Reaches(); }
   bool KnowsPosition() const override { return fInner->KnowsPosition(); }
   int Presses = 0;
+  int Placements = 0;
 
 private:
   std::unique_ptr<IPointerBackEnd> fInner;
@@ -74,6 +86,37 @@ private slots:
       QSKIP("needs a headless compositor rig (scripts/rig-gnome.sh, rig-kwin.sh, rig-sway.sh)");
   }
 
+  // Absolute motion, where the compositor takes it from this program (sway's virtual
+  // pointer, KWin's fake input), puts the pointer on the given point of the layout: a
+  // full-screen window, which fills the layout, sees it arrive there. mutter takes
+  // absolute motion only on a screen-cast stream, which the back end does not open.
+  void placeInLayoutPutsThePointerThere() {
+    std::unique_ptr<IPointerBackEnd> pointer = CreatePointerBackEnd();
+    QWidget window;
+    window.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), window.screen()->geometry().size(), 5000);
+    QTest::qWait(300);
+    struct TSeen : QObject {
+      QPoint At{-1, -1};
+      bool eventFilter(QObject *, QEvent *aEvent) override {
+        if (aEvent->type() == QEvent::MouseMove || aEvent->type() == QEvent::Enter)
+          At = static_cast<QSinglePointEvent *>(aEvent)->position().toPoint();
+        return false;
+      }
+    } seen;
+    window.windowHandle()->installEventFilter(&seen);
+    const bool gnome = qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("GNOME");
+    for (const QPoint to : {QPoint(123, 456), QPoint(900, 70)}) {
+      const bool placed = pointer->PlaceInLayout(to.x(), to.y());
+      QCOMPARE(placed, !gnome);
+      if (!placed)
+        return;
+      pointer->Flush();
+      QTRY_COMPARE_WITH_TIMEOUT(seen.At, to, 3000);
+    }
+  }
+
   void everyClickSentReachesTheCanvas() {
     TScriptedPrompt prompt;
     auto pointer = std::make_unique<TCountingPointer>(CreatePointerBackEnd());
@@ -93,14 +136,9 @@ private slots:
     TPressWatch watch(w.windowHandle(), w.Image());
     qApp->installEventFilter(&watch);
 
-    // Steps only: a step far up and left stops the pointer at the screen's corner, which
-    // the full-screen window shares; from there on the steps the walk sends follow its
-    // points in the window.
-    const QPoint corner = w.frameGeometry().topLeft();
-    sent->SetCursorPos(corner.x() + 6000, corner.y() + 6000);
-    sent->SetCursorPos(corner.x(), corner.y());
-    sent->Flush();
-
+    // Wherever the pointer stands, the full-screen window's place is known: the run
+    // brings the pointer in itself (by absolute motion where the compositor takes it,
+    // else by a step to the screen's corner, which the window covers).
     constexpr int Moves = 12;
     w.Session().StartRun();
     for (int i = 0; i < Moves; ++i) {
@@ -110,8 +148,8 @@ private slots:
       QTRY_COMPARE_WITH_TIMEOUT(watch.AtWindow, sent->Presses, 2000);
       QCOMPARE(watch.OnCanvas, watch.AtWindow);
     }
-    qInfo("%s: %d moves, %d clicks sent, %d on the canvas", sent->Name().c_str(), Moves,
-          sent->Presses, watch.OnCanvas);
+    qInfo("%s: %d moves, %d clicks sent, %d on the canvas, %d absolute placements",
+          sent->Name().c_str(), Moves, sent->Presses, watch.OnCanvas, sent->Placements);
     QCOMPARE(w.Session().SumCurrent().MoveCount, Moves);
     // The walk puts the pointer on the canvas: the moves did click.
     QVERIFY(sent->Presses > 0);

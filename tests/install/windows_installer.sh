@@ -11,6 +11,8 @@ set -euo pipefail
 mode=$1 wine=$2 installer=$3 zip=$4 list=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$installer" ] || fail "no installer $installer"
+[ -s "$list" ] || fail "no list of the program's files $list"
+list=$(realpath "$list")
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 own_prefix=""

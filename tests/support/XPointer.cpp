@@ -28,4 +28,14 @@ bool XWarpPointerTo(const QPoint &aAt) {
   return true;
 }
 
+bool XMovePointerBy(const QPoint &aBy) {
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  XWarpPointer(display, None, None, 0, 0, 0, 0, aBy.x(), aBy.y());
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
 } // namespace fenwo::test

@@ -12,5 +12,7 @@ QPoint XPointerPos();
 // Puts the pointer at aAt (root window pixels), as the user's hand would; false without
 // a display.
 bool XWarpPointerTo(const QPoint &aAt);
+// Moves the pointer by an offset from wherever it stands; false without a display.
+bool XMovePointerBy(const QPoint &aBy);
 
 } // namespace fenwo::test

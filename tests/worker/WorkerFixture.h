@@ -84,9 +84,10 @@ public:
     Note(QStringLiteral("shape"));
     return Shape;
   }
-  TPoint WindowTopLeft() override {
+  // The canvas's origin on the screen.
+  TPoint CanvasToScreen(TPoint aPoint) override {
     Note(QStringLiteral("point"));
-    return Corner;
+    return TPoint{Corner.X + aPoint.X, Corner.Y + aPoint.Y};
   }
   IPointerBackEnd &Pointer() override { return PointerBackEnd; }
   void SetWaveState(bool aIncreaseWave, int aLastPenSize) override {

@@ -130,9 +130,8 @@ void TstMainFormWorker::drawsTheLineInTheHeldColour() {
     total += found;
   }
   QCOMPARE(total, Longer(start, end) + 1);
-  // The pointer stands at the window's outer corner plus the last point.
-  const QPoint corner = w->frameGeometry().topLeft();
-  QCOMPARE(XPointerPos(), corner + QPoint(end.X, end.Y));
+  // The pointer stands over the canvas at the last point, on what was painted there.
+  QCOMPARE(XPointerPos(), w->Image()->mapToGlobal(QPoint(end.X, end.Y)));
 }
 
 void TstMainFormWorker::rightClickAfterMoveOpensNoMenu() {
@@ -176,7 +175,7 @@ void TstMainFormWorker::closingWhileMovingStopsTheWorker() {
   QVERIFY(!w->Mover().ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
   // Stopped on the way: the pointer is short of the planned end point.
-  QVERIFY(XPointerPos() != w->frameGeometry().topLeft() + QPoint(end.X, end.Y));
+  QVERIFY(XPointerPos() != w->Image()->mapToGlobal(QPoint(end.X, end.Y)));
   w.reset();
   QTest::qWait(50); // nothing of the worker arrives after the window is gone
 }
@@ -234,7 +233,7 @@ void TstMainFormWorker::closingWhileTheRunIsActive() {
   QVERIFY(w->close());
   QVERIFY(!w->Mover().ThreadRunning());
   QCOMPARE(TDrawPointsLineThread::LiveCount(), 0);
-  QVERIFY(XPointerPos() != w->frameGeometry().topLeft() + QPoint(end.X, end.Y));
+  QVERIFY(XPointerPos() != w->Image()->mapToGlobal(QPoint(end.X, end.Y)));
   w.reset();
   QTest::qWait(50);
 }

@@ -3,6 +3,7 @@
 // server moves in device pixels. Runs with QT_SCALE_FACTOR=1.5 on a real X server.
 
 #include "DrawLineThread.h"
+#include "Image.h"
 #include "MainForm.h"
 #include "Parts.h"
 #include "Random.h"
@@ -47,8 +48,8 @@ private slots:
     QCOMPARE(X11DevicePoint(logical), device);
   }
 
-  // Each move ends with the pointer on the window at its corner plus the end point, also
-  // with the click after the move, which then lands inside the window.
+  // Each move ends with the pointer over the canvas at the end point, also with the click
+  // after the move, which then lands on the canvas.
   void pointerStaysOnTheWindow() {
     TScriptedPrompt prompt;
     TMainFormDeps deps;
@@ -67,14 +68,14 @@ private slots:
       const TPoint end = w.Mover().Pt();
       QVERIFY(w.Mover().ThreadRunning());
       QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 20000);
-      const QPoint expected = w.frameGeometry().topLeft() + QPoint(end.X, end.Y);
+      const QPoint expected = w.Image()->mapToGlobal(QPoint(end.X, end.Y));
       QVERIFY2(Near(QCursor::pos(), expected),
                qPrintable(QStringLiteral("pointer %1,%2, expected %3,%4")
                               .arg(QCursor::pos().x())
                               .arg(QCursor::pos().y())
                               .arg(expected.x())
                               .arg(expected.y())));
-      QVERIFY(w.frameGeometry().contains(QCursor::pos()));
+      QVERIFY(w.Image()->rect().contains(w.Image()->mapFromGlobal(QCursor::pos())));
       QVERIFY(Near(XPointerPos(), (QPointF(expected) * 1.5).toPoint()));
       QVERIFY(w.Session().RunActive()); // the clicks hit nothing that stops the run
     }

@@ -184,7 +184,7 @@ void TstPointerX11::workerMovesTheRealPointer() {
                                            TPoint{0, 0}, &color, false, true, false, cmNone,
                                            false, true, 2, &host);
   QVERIFY(WaitForEnd(worker));
-  // The window's outer corner plus the last canvas point.
+  // The canvas's origin on the screen plus the last canvas point.
   QCOMPARE(x.PointerPos(), QPoint(400 + 150, 300 + 90));
 }
 

@@ -9,6 +9,7 @@
 #include "Parts.h"
 #include "Random.h"
 #include "RecordingPointer.h"
+#include "RelativeSteps.h"
 #include "ScriptedPrompt.h"
 #include "TestEnv.h"
 #include "XPointer.h"
@@ -16,7 +17,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -42,6 +46,46 @@ public:
 
 private:
   QPoint fLast;
+};
+
+// Moves the X server's real pointer by steps only, as a Wayland compositor takes them
+// from the program: each position becomes the offset from the one before.
+class TStepPointer : public TRecordingPointer {
+public:
+  TStepPointer() { Absolute = false; }
+  void SetCursorPos(int aX, int aY) override {
+    TRecordingPointer::SetCursorPos(aX, aY);
+    int dx = 0, dy = 0;
+    if (fSteps.Step(aX, aY, dx, dy))
+      fenwo::test::XMovePointerBy(QPoint(dx, dy));
+  }
+  void SendCursorPos(int aX, int aY) override { SetCursorPos(aX, aY); }
+  void SetStepOrigin(int aX, int aY) override { fSteps.SetOrigin(aX, aY); }
+  bool Nudge() override {
+    ++Nudges;
+    fenwo::test::XMovePointerBy(QPoint(1, 0));
+    fenwo::test::XMovePointerBy(QPoint(-1, 0));
+    return true;
+  }
+  int Nudges = 0;
+
+private:
+  TRelativeSteps fSteps;
+};
+
+// The last place a window's own pointer events gave, in screen pixels.
+class TSeenPointer final : public QObject {
+public:
+  QPoint At{-1, -1};
+
+protected:
+  bool eventFilter(QObject *, QEvent *aEvent) override {
+    if (aEvent->type() == QEvent::MouseMove)
+      At = static_cast<QMouseEvent *>(aEvent)->globalPosition().toPoint();
+    else if (aEvent->type() == QEvent::Enter)
+      At = static_cast<QEnterEvent *>(aEvent)->globalPosition().toPoint();
+    return false;
+  }
 };
 
 } // namespace
@@ -88,8 +132,16 @@ private slots:
       at = Ctl<QPushButton>(w, "btnSetMPos")->mapToGlobal(Ctl<QPushButton>(w, "btnSetMPos")->rect().center());
     else
       at = w.frameGeometry().bottomRight() + QPoint(60, 60);
+    // In from outside, so that the window sees it come in where it was put, not where an
+    // earlier row left it.
+    QVERIFY(fenwo::test::XWarpPointerTo(w.frameGeometry().bottomRight() + QPoint(40, 40)));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.underMouse(), 5000);
+    TSeenPointer seen;
+    w.windowHandle()->installEventFilter(&seen);
     QVERIFY(fenwo::test::XWarpPointerTo(at));
     QTRY_COMPARE_WITH_TIMEOUT(w.underMouse(), place != QLatin1String("outside"), 5000);
+    if (place != QLatin1String("outside"))
+      QTRY_COMPARE_WITH_TIMEOUT(seen.At, at, 5000);
 
     w.Session().StartRun();
     RandomSeed(4); // a move that ends on the bare canvas, checked below
@@ -110,6 +162,71 @@ private slots:
     QVERIFY(w.close());
     if (arrivesAfterMs > 0)
       QTest::qWait(arrivesAfterMs); // the late arrival lands here, not in the next row
+  }
+
+  // The walk starts where the window saw the pointer: with a back end that moves by
+  // steps, the real pointer then ends each move over its end point on the canvas, and
+  // the click follows. Outside the window (whose place a compositor would not tell) a
+  // move is a step and its way back, and clicks nothing.
+  void walkStartsWhereTheWindowSawThePointer_data() {
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("pointer on the canvas") << true;
+    QTest::newRow("pointer outside the window") << false;
+  }
+  void walkStartsWhereTheWindowSawThePointer() {
+    QFETCH(bool, inside);
+    TScriptedPrompt prompt;
+    auto pointer = std::make_unique<TStepPointer>();
+    TStepPointer *recorded = pointer.get();
+    TMainFormDeps deps;
+    deps.Args = {QStringLiteral("/DEFAULT")};
+    deps.Prompt = &prompt;
+    deps.Pointer = std::move(pointer);
+    TMainFormTavlek w(std::move(deps));
+    w.move(120, 100);
+    w.resize(1000, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Ctl<QCheckBox>(w, "chkStopTime")->setChecked(false);
+    Ctl<QComboBox>(w, "cbMouseClick")->setCurrentIndex(1); // "Left Click"
+    const QPoint outside = w.frameGeometry().bottomRight() + QPoint(40, 40);
+    QVERIFY(fenwo::test::XWarpPointerTo(outside));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.underMouse(), 5000);
+    const QPoint start = w.Image()->mapToGlobal(QPoint(300, w.Image()->height() - 40));
+    if (inside) {
+      QVERIFY(fenwo::test::XWarpPointerTo(start));
+      QTRY_VERIFY_WITH_TIMEOUT(w.underMouse(), 5000);
+    }
+
+    RandomSeed(9);
+    w.Session().StartRun();
+    int bareEnds = 0;
+    for (int i = 0; i < 3; ++i) {
+      w.Session().tmrSetPosTimer();
+      QCOMPARE(w.Mover().ThreadRunning(), inside); // outside: no walk at all
+      QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 10000);
+      const TPoint end = w.Mover().Pt();
+      if (inside) {
+        QCOMPARE(fenwo::test::XPointerPos(), w.Image()->mapToGlobal(QPoint(end.X, end.Y)));
+        bareEnds += w.Image()->childAt(QPoint(end.X, end.Y)) ? 0 : 1;
+      } else {
+        QCOMPARE(fenwo::test::XPointerPos(), outside); // a step and back
+      }
+    }
+    QCOMPARE(w.Session().SumCurrent().MoveCount, 3);
+    QCOMPARE(recorded->ButtonFlags().size(), 2 * bareEnds);
+    if (inside) {
+      QVERIFY(bareEnds > 0);
+      // The first step went from where the pointer stood.
+      QCOMPARE(recorded->Positions().first(), start);
+      QCOMPARE(recorded->Nudges, 0);
+    } else {
+      QVERIFY(!w.underMouse());
+      QCOMPARE(recorded->Nudges, 3); // each move kept the session active
+    }
+    w.Session().StopRun();
+    prompt.MessageAnswers.enqueue(QMessageBox::No); // "Runing...": drop the record
+    QVERIFY(w.close());
   }
 };
 

@@ -113,8 +113,9 @@ void TGraphPanel::SetColorControls(bool aExt) {
   }
 
   shpCurrColor->SetBrushColor(TColorToQColor(fChangeColor->CurrentColor()));
-  if (isVisible())
-    repaint();
+  // Each control that changed asks for its own repaint, done with the window's next
+  // paint: a repaint of the whole panel here, at the end of every move, cost several
+  // times the move's own drawing.
 }
 
 void TGraphPanel::CopyChangeColor(TChangeColor *aCCFrom, TChangeColor *aCCTo) {

@@ -9,12 +9,14 @@
 #include "Image.h"
 #include "OptionPanel.h"
 #include "Random.h"
+#include "WalkStart.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QCursor>
 #include <QEventLoop>
 #include <QVector>
+
+#include <algorithm>
 
 class TRunMover::TDrawHost final : public IDrawHost {
 public:
@@ -22,9 +24,9 @@ public:
 
   // Read from the worker's own thread, once per move.
   int ShapeIndex() override { return fMover.fGraph.ShapeIndex(); }
-  TPoint WindowTopLeft() override {
-    const QPoint corner = fMover.fWindow.frameGeometry().topLeft();
-    return TPoint{corner.x(), corner.y()};
+  TPoint CanvasToScreen(TPoint aCanvasPoint) override {
+    const QPoint at = fMover.fImage.mapToGlobal(QPoint(aCanvasPoint.X, aCanvasPoint.Y));
+    return TPoint{at.x(), at.y()};
   }
   IPointerBackEnd &Pointer() override { return *fMover.fPointer; }
   void SetWaveState(bool aIncreaseWave, int aLastPenSize) override {
@@ -49,8 +51,8 @@ public:
       // Where the pointer stands shows only in this program's own pointer events: it is
       // over the window when the window saw it enter, and the topmost widget there is the
       // one under the last position the window was told.
-      return canvas.isVisible() && fMover.fWindow.underMouse() &&
-             QApplication::widgetAt(QCursor::pos()) == &canvas;
+      const std::optional<QPoint> seen = fMover.fSeen->Inside();
+      return canvas.isVisible() && seen && fMover.fWindow.childAt(*seen) == &canvas;
     }
     const QPoint local = canvas.mapFromGlobal(QPoint(aScreenPoint.X, aScreenPoint.Y));
     // Off the canvas is the frame, the title or the menu bar; on it, a child is a control.
@@ -61,8 +63,9 @@ public:
       return true;
     // A few pixels of slack: the steps are sent in the desktop's device units, rounded.
     constexpr int Slack = 3;
-    return fMover.fWindow.underMouse() &&
-           (QCursor::pos() - QPoint(aScreenPoint.X, aScreenPoint.Y)).manhattanLength() <= Slack;
+    const std::optional<QPoint> seen = fMover.fSeen->Inside();
+    return seen && (fMover.fWindow.mapToGlobal(*seen) - QPoint(aScreenPoint.X, aScreenPoint.Y))
+                           .manhattanLength() <= Slack;
   }
   void CanvasChanged(const QRect &aRect) override { fMover.fImage.PictureChanged(aRect); }
   void CanvasDrawn() override { fMover.fImage.ShowChanges(); }
@@ -92,6 +95,7 @@ TRunMover::TRunMover(TImage &aImage, TGraphPanel &aGraph, TOptionPanel &aOptions
   fCanvas->SetHoldBack(true);
   fImage.SetCanvas(fCanvas.get());
   fDrawHost = std::make_unique<TDrawHost>(*this);
+  fSeen = new TWindowPointer(fWindow);
 }
 
 TRunMover::~TRunMover() {
@@ -130,20 +134,32 @@ bool TRunMover::LaunchMove() {
     return true;
   }
   const TPoint endPoint{RandomRange(5, fImage.width() - 10), RandomRange(16, fImage.height() - 10)};
+  // The walk goes over the canvas: a start point off it (the first one is set from the
+  // window's place at start) is taken to its nearest point on it.
+  TPoint start{std::clamp(fPt.X, 0, std::max(0, fImage.width() - 1)),
+               std::clamp(fPt.Y, 0, std::max(0, fImage.height() - 1))};
+  if (!fPointer->KnowsPosition()) {
+    // Moves by steps start where the pointer really is; with the pointer outside the
+    // window and no way to bring it in, the move only keeps the session active.
+    const TWalkStart walk = PrepareStepWalk(fImage, *fPointer, start, fSeen->Inside());
+    if (walk.Kind == TWalkStart::Nowhere)
+      return true;
+    start = walk.From;
+  }
   std::vector<TPoint> path;
   if (fManner.Curved) {
     // Bent to either side by up to 0.6 of half the line's length, within the canvas.
     const double bend = (RandomRange(0, 2001) - 1000) / 1000.0 * 0.6;
-    const TPoint control = CurveControlPoint(fPt, endPoint, bend, 5, 16, fImage.width() - 10,
+    const TPoint control = CurveControlPoint(start, endPoint, bend, 5, 16, fImage.width() - 10,
                                              fImage.height() - 10);
-    path = CurvedPathPoints(fPt, control, endPoint);
+    path = CurvedPathPoints(start, control, endPoint);
   }
   // Workers that ended without being waited for have freed themselves.
   fDrawHost->Workers.removeIf([](const QPointer<TDrawPointsLineThread> &w) { return w.isNull(); });
 
   const QPoint corner = fWindow.frameGeometry().topLeft();
   auto *worker = new TDrawPointsLineThread(
-      fCanvas.get(), fPt, endPoint, TPoint{corner.x(), corner.y()}, fGraph.ChangeColor(),
+      fCanvas.get(), start, endPoint, TPoint{corner.x(), corner.y()}, fGraph.ChangeColor(),
       fGraph.RandomPen(), fGraph.GraphDemo(), fOptions.MoveDelay(), fOptions.ClickAfterMove(),
       fGraph.WavePen(), fIncreaseWave, fLastPenSize, fDrawHost.get(), std::move(path));
   // The worker already runs, but its end notification comes through this (main) thread,

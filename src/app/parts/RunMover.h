@@ -18,6 +18,7 @@ class TDrawPointsLineThread;
 class TGraphPanel;
 class TImage;
 class TOptionPanel;
+class TWindowPointer;
 
 // How a tick keeps the session active: the visible walk (straight or curved) or a
 // one-pixel nudge, and a quiet key pressed after each move.
@@ -73,6 +74,7 @@ private:
   IPointerBackEnd *fPointer = nullptr;
   std::unique_ptr<TCanvas> fCanvas;
   std::unique_ptr<TDrawHost> fDrawHost;
+  TWindowPointer *fSeen = nullptr; // where the window saw the pointer; a child of the window
   QPointer<TDrawPointsLineThread> fLineThread;
   TPoint fPt;
   bool fIncreaseWave = true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IdleInhibitor.h"
 
+#include "AppId.h"
+
 #include "wayland/WaylandIdleInhibitor.h"
 
 #include <QCoreApplication>
@@ -27,10 +29,9 @@ const TService kServices[] = {
 constexpr int kServiceCount = static_cast<int>(std::size(kServices));
 constexpr uint kGnomeInhibitIdle = 8;
 
-QString AppId() {
-  const QString name = QCoreApplication::applicationName();
-  return name.isEmpty() ? QStringLiteral("fenwopaint") : name;
-}
+// The application ID, under which the desktop knows the program (its entry, its icon):
+// GNOME names what keeps the session awake by it.
+QString AppId() { return QString::fromLatin1(kApplicationId); }
 
 } // namespace
 

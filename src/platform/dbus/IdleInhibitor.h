@@ -40,6 +40,8 @@ public:
   bool Held() const { return fHolderIndex >= 0; }
   // The service that holds it ("org.freedesktop.ScreenSaver"), empty when none.
   QString Holder() const { return Held() ? fHolder : QString(); }
+  // Hold was asked for and not released since.
+  bool Wanted() const { return fWanted; }
   // The bus has not answered Hold yet.
   bool Asking() const { return fAsking; }
   // The compositor's inhibitor is on the window's surface.

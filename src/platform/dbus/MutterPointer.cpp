@@ -44,41 +44,75 @@ std::unique_ptr<TMutterPointer> TMutterPointer::Start(const QDBusConnection &aBu
   if (!version.isValid() || version.value().toInt() < 1)
     return nullptr;
 
-  QDBusMessage create =
-      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CreateSession"));
-  const QDBusReply<QDBusObjectPath> session = aBus.call(create, QDBus::Block, kStartTimeoutMs);
-  if (!session.isValid())
-    return nullptr;
-  const QString sessionPath = session.value().path();
-
-  QDBusMessage start = QDBusMessage::createMethodCall(kService, sessionPath, kSessionInterface,
-                                                      QStringLiteral("Start"));
-  const QDBusMessage started = aBus.call(start, QDBus::Block, kStartTimeoutMs);
-  if (started.type() != QDBusMessage::ReplyMessage) {
-    QDBusMessage stop = QDBusMessage::createMethodCall(kService, sessionPath, kSessionInterface,
-                                                       QStringLiteral("Stop"));
-    aBus.send(stop);
-    return nullptr;
-  }
-  return std::unique_ptr<TMutterPointer>(
-      new TMutterPointer(aBus, sessionPath, version.value().toInt()));
+  return std::unique_ptr<TMutterPointer>(new TMutterPointer(aBus, version.value().toInt()));
 }
 
-TMutterPointer::TMutterPointer(const QDBusConnection &aBus, QString aSessionPath, int aVersion)
-    : fBus(aBus), fSessionPath(std::move(aSessionPath)), fVersion(aVersion) {
+TMutterPointer::TMutterPointer(const QDBusConnection &aBus, int aVersion)
+    : fBus(aBus), fVersion(aVersion) {
   fFrame.setSingleShot(true);
   fFrame.setInterval(kFrameMs);
   connect(&fFrame, &QTimer::timeout, this, &TMutterPointer::SendGathered);
-  fBus.connect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
-               SLOT(SessionClosed()));
 }
 
-TMutterPointer::~TMutterPointer() {
-  if (!fClosed) {
-    fBus.disconnect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
-                    SLOT(SessionClosed()));
-    Send(QStringLiteral("Stop"), {});
+TMutterPointer::~TMutterPointer() { CloseSession(); }
+
+bool TMutterPointer::EnsureSession() {
+  if (fClosed)
+    return false;
+  if (!fSessionPath.isEmpty())
+    return true;
+  // Once runs open and close the session, nothing outside a run opens one (a move that
+  // ends after its run's stop is dropped).
+  if (fRunsSeen && !fInRun)
+    return false;
+  QDBusMessage create =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CreateSession"));
+  const QDBusReply<QDBusObjectPath> session = fBus.call(create, QDBus::Block, kStartTimeoutMs);
+  QString path = session.isValid() ? session.value().path() : QString();
+  if (!path.isEmpty()) {
+    QDBusMessage start = QDBusMessage::createMethodCall(kService, path, kSessionInterface,
+                                                        QStringLiteral("Start"));
+    if (fBus.call(start, QDBus::Block, kStartTimeoutMs).type() != QDBusMessage::ReplyMessage) {
+      fBus.send(QDBusMessage::createMethodCall(kService, path, kSessionInterface,
+                                               QStringLiteral("Stop")));
+      path.clear();
+    }
   }
+  if (path.isEmpty()) {
+    fClosed = true; // until the run ends
+    ReportTrouble("GNOME refused this program a remote-control session: pointer moves do not "
+                  "reach the desktop during this run.");
+    return false;
+  }
+  fSessionPath = path;
+  fBus.connect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
+               SLOT(SessionClosed()));
+  return true;
+}
+
+void TMutterPointer::CloseSession() {
+  fFrame.stop();
+  fGatheredX = fGatheredY = 0;
+  if (fSessionPath.isEmpty())
+    return;
+  fBus.disconnect(kService, fSessionPath, kSessionInterface, QStringLiteral("Closed"), this,
+                  SLOT(SessionClosed()));
+  if (!fClosed)
+    Send(QStringLiteral("Stop"), {});
+  fSessionPath.clear();
+}
+
+void TMutterPointer::BeginRun() {
+  fRunsSeen = true;
+  fInRun = true;
+  fClosed = false;
+  EnsureSession();
+}
+
+void TMutterPointer::EndRun() {
+  fInRun = false;
+  CloseSession();
+  fClosed = false; // the next run asks again
 }
 
 std::string TMutterPointer::Name() const {
@@ -86,6 +120,8 @@ std::string TMutterPointer::Name() const {
 }
 
 void TMutterPointer::Send(const QString &aMethod, const QVariantList &aArgs) {
+  if (aMethod != QLatin1String("Stop") && !EnsureSession())
+    return;
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, fSessionPath, kSessionInterface, aMethod);
   call.setArguments(aArgs);
@@ -114,6 +150,11 @@ void TMutterPointer::SendCursorPos(int aX, int aY) {
   fGatheredY += dy;
   if (!fFrame.isActive())
     fFrame.start();
+}
+
+void TMutterPointer::SetStepOrigin(int aX, int aY) {
+  SendGathered();
+  fSteps.SetOrigin(aX, aY);
 }
 
 void TMutterPointer::SendGathered() {
@@ -155,6 +196,8 @@ bool TMutterPointer::TapKey(TQuietKey aKey) {
 
 bool TMutterPointer::Flush() {
   SendGathered();
+  if (!EnsureSession())
+    return false;
   // Calls on one connection are handled in order, so the reply to this one comes after
   // every motion sent before it.
   QDBusMessage get = QDBusMessage::createMethodCall(
@@ -167,7 +210,9 @@ bool TMutterPointer::Flush() {
 void TMutterPointer::SessionClosed() {
   if (fClosed)
     return;
+  // Ended by GNOME (the user may have stopped it): not asked again before the next run.
   fClosed = true;
+  CloseSession();
   ReportTrouble("GNOME ended the remote-control session of this program: pointer moves no "
-                "longer reach the desktop. Restart the program to try again.");
+                "longer reach the desktop during this run. The next run asks for one again.");
 }

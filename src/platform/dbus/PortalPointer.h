@@ -30,6 +30,7 @@ public:
   ~TPortalPointer() override;
 
   void SetCursorPos(int aX, int aY) override;
+  void SetStepOrigin(int aX, int aY) override { fSteps.SetOrigin(aX, aY); }
   void mouse_event(std::uint32_t aFlags) override;
   bool Nudge() override;
   std::string Name() const override;

@@ -20,6 +20,13 @@ struct TRelativeSteps {
     return !first && (aDx != 0 || aDy != 0);
   }
 
+  // The pointer stands at (aX, aY): the next step is counted from there.
+  void SetOrigin(int aX, int aY) {
+    fX = aX;
+    fY = aY;
+    fKnown = true;
+  }
+
 private:
   bool fKnown = false;
   int fX = 0;

@@ -6,8 +6,11 @@
 #include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
+#include <QRect>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <wayland-client.h>
 
@@ -19,18 +22,56 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <list>
+#include <utility>
 
 namespace {
 
 enum class TProtocol { Wlr, KWin };
+
+// A walk's steps go out together once per frame: a burst of a thousand requests, and the
+// thousand motion events it makes the compositor send back to the window, could fill a
+// connection faster than the other side reads it, and a compositor drops a client whose
+// connection it cannot write.
+constexpr int kFrameMs = 16;
+
+// One output as the compositor lays it out (logical pixels).
+struct TOutput {
+  wl_output *Output = nullptr;
+  zxdg_output_v1 *XdgOutput = nullptr;
+  QRect Logical;
+};
 
 // One connection with the globals it binds.
 struct TGlobals {
   wl_seat *Seat = nullptr;
   zwlr_virtual_pointer_manager_v1 *WlrManager = nullptr;
   org_kde_kwin_fake_input *FakeInput = nullptr;
+  uint32_t FakeInputVersion = 0;
+  zxdg_output_manager_v1 *XdgOutputs = nullptr;
+  std::list<TOutput> Outputs; // stable addresses: each is a listener's data
   zwp_virtual_keyboard_manager_v1 *KeyboardManager = nullptr;
 };
+
+void XdgPosition(void *aData, zxdg_output_v1 *, int32_t aX, int32_t aY) {
+  static_cast<TOutput *>(aData)->Logical.moveTopLeft(QPoint(aX, aY));
+}
+void XdgSize(void *aData, zxdg_output_v1 *, int32_t aWidth, int32_t aHeight) {
+  static_cast<TOutput *>(aData)->Logical.setSize(QSize(aWidth, aHeight));
+}
+void XdgDone(void *, zxdg_output_v1 *) {}
+void XdgName(void *, zxdg_output_v1 *, const char *) {}
+void XdgDescription(void *, zxdg_output_v1 *, const char *) {}
+const zxdg_output_v1_listener kXdgOutputListener = {XdgPosition, XdgSize, XdgDone, XdgName,
+                                                    XdgDescription};
+
+// Asks for an output's logical place, once the compositor's xdg-output manager is known.
+void WatchOutput(TGlobals &aGlobals, TOutput &aOutput) {
+  if (!aGlobals.XdgOutputs || aOutput.XdgOutput)
+    return;
+  aOutput.XdgOutput = zxdg_output_manager_v1_get_xdg_output(aGlobals.XdgOutputs, aOutput.Output);
+  zxdg_output_v1_add_listener(aOutput.XdgOutput, &kXdgOutputListener, &aOutput);
+}
 
 // The keymap of the virtual keyboard of wlroots compositors: the two keys it presses
 // (X key codes are the Linux input codes + 8).
@@ -56,8 +97,17 @@ void GlobalAdded(void *aData, wl_registry *aRegistry, uint32_t aName, const char
     globals->WlrManager = static_cast<zwlr_virtual_pointer_manager_v1 *>(wl_registry_bind(
         aRegistry, aName, &zwlr_virtual_pointer_manager_v1_interface, std::min(aVersion, 1u)));
   } else if (std::strcmp(aInterface, org_kde_kwin_fake_input_interface.name) == 0) {
+    globals->FakeInputVersion = std::min(aVersion, 4u);
     globals->FakeInput = static_cast<org_kde_kwin_fake_input *>(wl_registry_bind(
-        aRegistry, aName, &org_kde_kwin_fake_input_interface, std::min(aVersion, 4u)));
+        aRegistry, aName, &org_kde_kwin_fake_input_interface, globals->FakeInputVersion));
+  } else if (std::strcmp(aInterface, zxdg_output_manager_v1_interface.name) == 0) {
+    globals->XdgOutputs = static_cast<zxdg_output_manager_v1 *>(
+        wl_registry_bind(aRegistry, aName, &zxdg_output_manager_v1_interface, 1));
+  } else if (std::strcmp(aInterface, wl_output_interface.name) == 0) {
+    globals->Outputs.push_back(TOutput{static_cast<wl_output *>(wl_registry_bind(
+                                           aRegistry, aName, &wl_output_interface, 1)),
+                                       nullptr, QRect()});
+    WatchOutput(*globals, globals->Outputs.back());
   } else if (std::strcmp(aInterface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
     globals->KeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1 *>(wl_registry_bind(
         aRegistry, aName, &zwp_virtual_keyboard_manager_v1_interface, 1u));
@@ -92,6 +142,13 @@ public:
       zwp_virtual_keyboard_v1_destroy(fKeyboard);
     if (fGlobals.KeyboardManager)
       zwp_virtual_keyboard_manager_v1_destroy(fGlobals.KeyboardManager);
+    for (TOutput &output : fGlobals.Outputs) {
+      if (output.XdgOutput)
+        zxdg_output_v1_destroy(output.XdgOutput);
+      wl_output_destroy(output.Output);
+    }
+    if (fGlobals.XdgOutputs)
+      zxdg_output_manager_v1_destroy(fGlobals.XdgOutputs);
     if (fVirtual)
       zwlr_virtual_pointer_v1_destroy(fVirtual);
     if (fGlobals.WlrManager)
@@ -114,15 +171,57 @@ public:
   bool Reaches() const override { return !fLost; }
 
   void SetCursorPos(int aX, int aY) override {
+    SendGathered();
     int dx = 0;
     int dy = 0;
     if (fSteps.Step(aX, aY, dx, dy) && !fLost)
       MoveBy(dx, dy);
   }
 
+  // A walk's step: joins the motion sent at the end of the frame.
+  void SendCursorPos(int aX, int aY) override {
+    int dx = 0;
+    int dy = 0;
+    if (fLost || !fSteps.Step(aX, aY, dx, dy))
+      return;
+    fGatheredX += dx;
+    fGatheredY += dy;
+    if (!fFrame.isActive())
+      fFrame.start();
+  }
+
+  void SetStepOrigin(int aX, int aY) override {
+    SendGathered();
+    fSteps.SetOrigin(aX, aY);
+  }
+
+  bool PlaceInLayout(int aX, int aY) override {
+    if (fLost)
+      return false;
+    SendGathered();
+    if (fVirtual) {
+      const QRect layout = Layout();
+      if (layout.isEmpty() || !layout.contains(aX, aY))
+        return false;
+      zwlr_virtual_pointer_v1_motion_absolute(
+          fVirtual, NowMs(), static_cast<uint32_t>(aX - layout.x()),
+          static_cast<uint32_t>(aY - layout.y()), static_cast<uint32_t>(layout.width()),
+          static_cast<uint32_t>(layout.height()));
+      zwlr_virtual_pointer_v1_frame(fVirtual);
+    } else if (fGlobals.FakeInput && fGlobals.FakeInputVersion >= 3) {
+      org_kde_kwin_fake_input_pointer_motion_absolute(fGlobals.FakeInput, wl_fixed_from_int(aX),
+                                                      wl_fixed_from_int(aY));
+    } else {
+      return false;
+    }
+    Send();
+    return !fLost;
+  }
+
   void mouse_event(std::uint32_t aFlags) override {
     if (fLost)
       return;
+    SendGathered(); // the press lands where the walk ended
     ForEachButtonEvent(aFlags, [this](int aButton, bool aPress) {
       const auto state =
           aPress ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
@@ -136,7 +235,10 @@ public:
     Send();
   }
 
-  bool Flush() override { return !fLost && wl_display_roundtrip(fDisplay) >= 0; }
+  bool Flush() override {
+    SendGathered();
+    return !fLost && wl_display_roundtrip(fDisplay) >= 0;
+  }
 
   bool Nudge() override {
     if (fLost)
@@ -186,13 +288,38 @@ public:
 
 private:
   TWaylandPointer(TProtocol aProtocol, wl_display *aDisplay)
-      : fProtocol(aProtocol), fDisplay(aDisplay) {}
+      : fProtocol(aProtocol), fDisplay(aDisplay) {
+    fFrame.setSingleShot(true);
+    fFrame.setInterval(kFrameMs);
+    QObject::connect(&fFrame, &QTimer::timeout, [this] { SendGathered(); });
+  }
+
+  // Sends the steps gathered since the last motion, if any.
+  void SendGathered() {
+    fFrame.stop();
+    if (fLost || (fGatheredX == 0 && fGatheredY == 0))
+      return;
+    const int dx = std::exchange(fGatheredX, 0);
+    const int dy = std::exchange(fGatheredY, 0);
+    MoveBy(dx, dy);
+  }
+
+  // The bounding box of the outputs, as absolute motion spans it.
+  QRect Layout() const {
+    QRect box;
+    for (const TOutput &output : fGlobals.Outputs)
+      box = box.united(output.Logical);
+    return box;
+  }
 
   bool Bind() {
     fRegistry = wl_display_get_registry(fDisplay);
     wl_registry_add_listener(fRegistry, &kRegistryListener, &fGlobals);
     if (wl_display_roundtrip(fDisplay) < 0 || !fGlobals.Seat)
       return false;
+    // The outputs' places in the layout, for absolute motion.
+    for (TOutput &output : fGlobals.Outputs)
+      WatchOutput(fGlobals, output);
     if (fProtocol == TProtocol::Wlr) {
       if (!fGlobals.WlrManager)
         return false;
@@ -277,6 +404,9 @@ private:
   zwp_virtual_keyboard_v1 *fKeyboard = nullptr;
   std::unique_ptr<QSocketNotifier> fNotifier;
   TRelativeSteps fSteps;
+  int fGatheredX = 0;
+  int fGatheredY = 0;
+  QTimer fFrame;
   bool fLost = false;
 };
 

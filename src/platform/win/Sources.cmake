@@ -9,4 +9,4 @@ target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
 # Unicode calls throughout; the Windows headers without their min/max macros.
 target_compile_definitions(platform PRIVATE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 target_link_libraries(platform PUBLIC core Qt6::Core Qt6::Gui Qt6::Network
-  PRIVATE user32 advapi32 shell32 ole32 uuid)
+  PRIVATE user32 advapi32 shell32 ole32 uuid wtsapi32)
