@@ -28,11 +28,12 @@ inline bool Shell(const QString &aFile, const QByteArray &aSql) {
   return shell.waitForFinished(600'000) && shell.exitCode() == 0;
 }
 
-// A log of aRows runs, one every five minutes, the last one ending now; each start has
+// A log of aRows runs, one every five minutes, the last one ending now (or aEndsDaysAgo
+// days before now); each start has
 // milliseconds of its own, each run lasts 280 s. Stored as the program stores them:
 // local time, the date alone at midnight.
-inline bool MakeLog(const QString &aFile, int aRows) {
-  const qint64 end = QDateTime::currentSecsSinceEpoch() - 280;
+inline bool MakeLog(const QString &aFile, int aRows, int aEndsDaysAgo = 0) {
+  const qint64 end = QDateTime::currentSecsSinceEpoch() - 280 - qint64(aEndsDaysAgo) * 86400;
   const QByteArray sql =
       QStringLiteral(
           "CREATE TABLE TAVLEKLOG (Id INTEGER CONSTRAINT pk_TavlekLog PRIMARY KEY AUTOINCREMENT "

@@ -269,6 +269,45 @@ void BenchLoads(TAnswerYes &aPrompt) {
     PrintSeries("Ctrl+D: the Summary of the last week", week);
 
     if (size == sizes.last()) {
+      // Ctrl+D on a log of as many runs, none of them in the last week (the last one a
+      // month ago), beside the log of one run: what the size of the log alone costs.
+      QTemporaryDir oldHome, oneHome;
+      const auto prepare = [](const QTemporaryDir &aHome, int aRows, int aDaysAgo) {
+        QDir().mkpath(aHome.path() + QStringLiteral("/FenwoPaint"));
+        if (!MakeLog(aHome.path() + QStringLiteral("/FenwoPaint/FenwoPaint.db"), aRows, aDaysAgo))
+          return false;
+        qputenv("XDG_DATA_HOME", aHome.path().toLocal8Bit());
+        TDatMod mod(kSummaryDbName);
+        return mod.TavlekDB_Ready(true); // the index, once
+      };
+      if (prepare(oldHome, size, 30) && prepare(oneHome, 1, 0)) {
+        TSeries big, one;
+        for (int r = 0; r < runs + 1; ++r) {
+          for (const bool isBig : {true, false}) {
+            qputenv("XDG_DATA_HOME", (isBig ? oldHome : oneHome).path().toLocal8Bit());
+            TStopwatch timer;
+            timer.start();
+            {
+              TSummaryForm form(aPrompt, SystemClock());
+              form.tsMode->setChecked(true);
+              form.show();
+              form.sgSummary->viewport()->repaint();
+            }
+            if (r > 0)
+              (isBig ? big : one).Values.push_back(timer.WallMs());
+          }
+        }
+        std::printf("    Ctrl+D, %d rows none in the last week, against the log of one run:\n",
+                    size);
+        PrintSeries("the log of one run", one);
+        PrintSeries("the big log", big);
+        TSeries ratio;
+        for (std::size_t i = 0; i < big.Values.size(); ++i)
+          ratio.Values.push_back(big.Values[i] / one.Values[i]);
+        std::printf("    %-44s %9.2fx (%.2f .. %.2f)\n", "ratio, run by run", ratio.Median(),
+                    ratio.Min(), ratio.Max());
+      }
+      qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
       // The grid of every row, sorted by each column in turn.
       TSummaryForm form(aPrompt, SystemClock());
       form.show();

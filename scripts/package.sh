@@ -11,7 +11,7 @@ build=${FENWO_PACKAGE_DIR:-$here/build-package}
 # Debian's hardening flags, as a Debian package build would take them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cppflags=$(cd "$here" && dpkg-buildflags --get CPPFLAGS)
-ldflags=$(cd "$here" && dpkg-buildflags --get LDFLAGS) # the program and its Statistics module
+ldflags=$(cd "$here" && dpkg-buildflags --get LDFLAGS)
 FENWO_BUILD_DIR=$build FENWO_BUILD_TYPE=Release "$here/scripts/build.sh" \
   -DFENWO_BUILD_TESTS=OFF -DFENWO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$cppflags $(cd "$here" && dpkg-buildflags --get CFLAGS)" \

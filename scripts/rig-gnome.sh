@@ -12,16 +12,21 @@
 #
 # Usage: scripts/rig-gnome.sh COMMAND [ARGS...]
 # Exit status: the command's, or 77 when the rig cannot start here (mutter missing, no
-# namespaces, mutter not answering), which CTest reports as skipped.
+# namespaces, mutter not answering), which CTest reports as skipped; under CI=true that
+# is a failure (1) with its reason.
 set -uo pipefail
 self=$(readlink -f "$0")
+# shellcheck source=rig-common.sh
+. "$(dirname "$self")/rig-common.sh"
 
 case "${1:-}" in
 --namespace)
   shift
   mkdir -p -m 1777 /tmp/.X11-unix
-  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 77
-  rig_dir=$(mktemp -d /tmp/fenwo-gnome-rig.XXXXXX) || exit 77
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix 2>/dev/null ||
+    rig_cannot_start rig-gnome "no private /tmp/.X11-unix (mount refused)"
+  rig_dir=$(mktemp -d /tmp/fenwo-gnome-rig.XXXXXX) ||
+    rig_cannot_start rig-gnome "no folder of its own in /tmp"
   mkdir -m 700 "$rig_dir/runtime"
   export XDG_RUNTIME_DIR=$rig_dir/runtime FENWO_RIG_DIR=$rig_dir
   unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_SESSION_BUS_ADDRESS
@@ -49,10 +54,12 @@ case "${1:-}" in
     sleep 0.2
   done
   if [ -z "$ready" ]; then
-    echo "rig-gnome: headless mutter did not start; its log:" >&2
-    tail -20 "$FENWO_RIG_DIR/mutter.log" >&2
     kill "$mutter_pid" 2>/dev/null
-    exit 77
+    why="headless mutter did not start"
+    # It takes the first display from :0 whose lock file is free, and gives up after 50.
+    locks=$(ls /tmp/.X*-lock 2>/dev/null | wc -l)
+    [ "$locks" -ge 50 ] && why="$why ($locks X lock files in /tmp: no display left for its Xwayland)"
+    rig_cannot_start rig-gnome "$why" "$FENWO_RIG_DIR/mutter.log"
   fi
   auth=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -1)
   export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
@@ -67,11 +74,9 @@ case "${1:-}" in
 esac
 
 if ! command -v mutter >/dev/null || ! command -v dbus-run-session >/dev/null; then
-  echo "rig-gnome: mutter or dbus-run-session is not installed" >&2
-  exit 77
+  rig_cannot_start rig-gnome "mutter or dbus-run-session is not installed"
 fi
 if [ "$(id -u)" -ne 0 ] || ! unshare --mount --net true 2>/dev/null; then
-  echo "rig-gnome: cannot make a private mount and network namespace here (needs root)" >&2
-  exit 77
+  rig_cannot_start rig-gnome "no private mount and network namespace here (needs root and unshare)"
 fi
 exec unshare --mount --net "$self" --namespace "$@"

@@ -13,13 +13,15 @@
 # absolute path) and FENWO_SWAYIDLE_LOG as in rig-sway.sh.
 #
 # Usage: scripts/rig-kwin.sh COMMAND [ARGS...]   (COMMAND with its absolute path)
-# Exit status: the command's, or 77 when the rig cannot start here.
+# Exit status: the command's, or 77 when the rig cannot start here (1 under CI=true).
 set -uo pipefail
+self=$(readlink -f "$0")
+# shellcheck source=rig-common.sh
+. "$(dirname "$self")/rig-common.sh"
 
 for tool in kwin_wayland swayidle dbus-run-session; do
-  command -v "$tool" >/dev/null || { echo "rig-kwin: $tool is not installed" >&2; exit 77; }
+  command -v "$tool" >/dev/null || rig_cannot_start rig-kwin "$tool is not installed"
 done
-self=$(readlink -f "$0")
 
 if [ "${1:-}" = "--session" ]; then
   shift
@@ -33,9 +35,8 @@ if [ "${1:-}" = "--session" ]; then
     sleep 0.2
   done
   if [ ! -S "$rt/fenwo-kwin" ]; then
-    echo "rig-kwin: headless KWin did not start; its log:" >&2
-    tail -20 "$rt/kwin.log" >&2
-    exit 77
+    kill "$kwin" 2>/dev/null
+    rig_cannot_start rig-kwin "headless KWin did not start" "$rt/kwin.log"
   fi
   export WAYLAND_DISPLAY="$rt/fenwo-kwin" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE
   export FENWO_SWAYIDLE_LOG="$rt/idle.log"

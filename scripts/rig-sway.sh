@@ -11,15 +11,17 @@
 # get it, and FENWO_COMPOSITOR_PID, sway's process (a test may end it).
 #
 # Usage: scripts/rig-sway.sh COMMAND [ARGS...]
-# Exit status: the command's, or 77 when the rig cannot start here.
+# Exit status: the command's, or 77 when the rig cannot start here (1 under CI=true).
 set -uo pipefail
+# shellcheck source=rig-common.sh
+. "$(dirname "$(readlink -f "$0")")/rig-common.sh"
 
 for tool in sway swayidle setpriv; do
-  command -v "$tool" >/dev/null || { echo "rig-sway: $tool is not installed" >&2; exit 77; }
+  command -v "$tool" >/dev/null || rig_cannot_start rig-sway "$tool is not installed"
 done
 user=nobody
 if [ "$(id -u)" -eq 0 ]; then
-  group=$(id -gn "$user" 2>/dev/null) || { echo "rig-sway: no user $user" >&2; exit 77; }
+  group=$(id -gn "$user" 2>/dev/null) || rig_cannot_start rig-sway "no user $user to run sway as"
   as_user=(setpriv --reuid="$user" --regid="$group" --clear-groups)
 else
   as_user=()
@@ -52,9 +54,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -z "$socket" ]; then
-  echo "rig-sway: headless sway did not start; its log:" >&2
-  tail -20 "$rt/sway.log" >&2
-  exit 77
+  rig_cannot_start rig-sway "headless sway did not start" "$rt/sway.log"
 fi
 
 : >"$rt/idle.log"

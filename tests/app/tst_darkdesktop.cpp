@@ -122,9 +122,9 @@ private slots:
     UseDesktop(true);
     QTRY_COMPARE(Ctl(*w, "chkStopTime")->palette().color(QPalette::WindowText),
                  QApplication::palette().color(QPalette::WindowText));
-    const QColor red = Ctl(*w, "lblRedRange")->palette().color(QPalette::WindowText);
-    QCOMPARE(red.hslHue(), 0);
-    QVERIFY(ContrastRatio(red, QApplication::palette().color(QPalette::Button)) >= kTextContrast);
+    QTRY_COMPARE(Ctl(*w, "chkRedChange")->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
+    CheckCaptions(*w);
     UseDesktop(false);
     QTRY_COMPARE(Ctl(*w, "chkStopTime")->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
   }

@@ -89,7 +89,7 @@ private slots:
     QVERIFY(!otherWindow.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow});
     QTRY_COMPARE(Xdotool({QStringLiteral("getwindowfocus")}), otherWindow);
-    QVERIFY(!window->isActiveWindow());
+    QTRY_VERIFY(!window->isActiveWindow());
 
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+shift+f")});
     QTRY_VERIFY(window->Session().RunActive());

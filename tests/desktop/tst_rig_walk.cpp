@@ -9,6 +9,7 @@
 #include "MainForm.h"
 #include "Parts.h"
 #include "PointerBackEnd.h"
+#include "GraphPanel.h"
 #include "RunMover.h"
 #include "ScriptedPrompt.h"
 #include "SwayIdleLog.h"
@@ -21,6 +22,8 @@
 #include <QDBusReply>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QSinglePointEvent>
+#include <QStandardPaths>
 #include <QWindow>
 #include <QtTest>
 
@@ -82,6 +85,19 @@ private:
   std::unique_ptr<IPointerBackEnd> fInner;
 };
 
+// Where the window's own pointer events last put the pointer, in its own coordinates.
+class TSeenPointer final : public QObject {
+public:
+  QPoint At{-1, -1};
+
+protected:
+  bool eventFilter(QObject *, QEvent *aEvent) override {
+    if (aEvent->type() == QEvent::MouseMove || aEvent->type() == QEvent::Enter)
+      At = static_cast<QSinglePointEvent *>(aEvent)->position().toPoint();
+    return false;
+  }
+};
+
 // Button presses that reach the program's canvas.
 class TCanvasPresses final : public QObject {
 public:
@@ -129,6 +145,7 @@ private slots:
   void cleanupTestCase();
   void runBesideAnotherWindow_data();
   void runBesideAnotherWindow();
+  void graphModePaintsUnderThePointer();
 
 private:
   // The pointer, moved by the back end itself (as the user's hand would).
@@ -316,6 +333,42 @@ void TstRigWalk::runBesideAnotherWindow() {
     QCOMPARE(walks, 0);
     QVERIFY(!w.underMouse());
   }
+}
+
+// The graph mode: each move ends with the pointer over what it painted there; on sway a
+// screenshot with the pointer (grim) is left for a look.
+void TstRigWalk::graphModePaintsUnderThePointer() {
+  TMainFormTavlek &w = *fWindow;
+  TImage *canvas = w.Image();
+  fPointer->BeginRun();
+  QVERIFY2(PutOnCanvas(), "the pointer could not be put on the canvas");
+  if (!w.Graph().GraphDemo())
+    Ctl<QAction>(w, "mniDemoGraph")->trigger();
+  Ctl<QComboBox>(w, "cbShape")->setCurrentIndex(0); // "Fill Circle", growing and shrinking
+  Ctl<QComboBox>(w, "cbMouseClick")->setCurrentIndex(0); // "No Click"
+  QTest::qWait(300); // the graph panel shows; the canvas beside it
+  TSeenPointer seen;
+  w.windowHandle()->installEventFilter(&seen);
+  const QRgb background = canvas->Picture().pixel(canvas->width() - 20, canvas->height() - 20);
+  w.Session().StartRun();
+  for (int i = 0; i < 4; ++i) {
+    w.Session().tmrSetPosTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Mover().ThreadRunning(), 20000);
+    const TPoint end = w.Mover().Pt();
+    // The window sees the pointer arrive over the end point, painted.
+    QTRY_COMPARE_WITH_TIMEOUT(canvas->mapFrom(&w, seen.At), QPoint(end.X, end.Y), 3000);
+    QVERIFY(canvas->Picture().pixel(end.X, end.Y) != background);
+  }
+  w.Session().StopRun();
+  w.windowHandle()->removeEventFilter(&seen);
+  if (!qEnvironmentVariable("SWAYSOCK").isEmpty() &&
+      !QStandardPaths::findExecutable(QStringLiteral("grim")).isEmpty()) {
+    QTest::qWait(200); // the last shapes on the screen
+    const QString shot = QDir::temp().filePath(QStringLiteral("fenwo-graph-sway.png"));
+    QCOMPARE(QProcess::execute(QStringLiteral("grim"), {QStringLiteral("-c"), shot}), 0);
+    qInfo("screenshot with the pointer: %s", qPrintable(shot));
+  }
+  Ctl<QAction>(w, "mniDemoGraph")->trigger();
 }
 
 int main(int argc, char **argv) {

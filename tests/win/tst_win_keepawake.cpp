@@ -33,15 +33,18 @@ private slots:
     TIdleInhibitor inhibitor;
     QSignalSpy acquired(&inhibitor, &TIdleInhibitor::Acquired);
     QCOMPARE(CurrentState() & kAwake, EXECUTION_STATE(0));
+    QVERIFY(!inhibitor.Wanted());
     inhibitor.Hold(QStringLiteral("test"));
     QCOMPARE(acquired.count(), 1);
     QVERIFY(inhibitor.Held());
+    QVERIFY(inhibitor.Wanted()); // the Start button's hint asks this
     QCOMPARE(inhibitor.Holder(), QStringLiteral("SetThreadExecutionState"));
     QCOMPARE(CurrentState() & kAwake, kAwake);
     inhibitor.Hold(QStringLiteral("again")); // a second hold asks nothing more
     QCOMPARE(acquired.count(), 1);
     inhibitor.Release();
     QVERIFY(!inhibitor.Held());
+    QVERIFY(!inhibitor.Wanted());
     QCOMPARE(CurrentState() & kAwake, EXECUTION_STATE(0));
   }
 

@@ -210,6 +210,7 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   // A narrow gap between box and caption keeps "Changes" inside its 60 pixels with
   // the wider faces that stand in for Tahoma.
   row.chkChange->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+  KeepStyleSheetInStep(row.chkChange);
   row.chkChange->setChecked(true);
   row.chkChange->setAccessibleName(name + QStringLiteral(" changes"));
 

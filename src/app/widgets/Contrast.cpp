@@ -101,6 +101,29 @@ private:
 
 } // namespace
 
+namespace {
+
+class TStyleSheetInStep final : public QObject {
+public:
+  explicit TStyleSheetInStep(QWidget *aWidget) : QObject(aWidget), fWidget(aWidget) {
+    if (QWidget *parent = aWidget->parentWidget())
+      parent->installEventFilter(this);
+  }
+  bool eventFilter(QObject *, QEvent *aEvent) override {
+    if (aEvent->type() == QEvent::PaletteChange)
+      QMetaObject::invokeMethod(
+          this, [this] { fWidget->setStyleSheet(fWidget->styleSheet()); }, Qt::QueuedConnection);
+    return false;
+  }
+
+private:
+  QWidget *fWidget;
+};
+
+} // namespace
+
+void KeepStyleSheetInStep(QWidget *aWidget) { new TStyleSheetInStep(aWidget); }
+
 void KeepTextReadable(QWidget *aWidget, const QColor &aPreferred, bool aKeepHue) {
   new TReadableText(aWidget, aPreferred, aKeepHue);
 }

@@ -29,3 +29,7 @@ class QWidget;
 // or darker shade of aPreferred that reads; again whenever the desktop's palette
 // changes. Disabled text keeps the style's greyed colour.
 void KeepTextReadable(QWidget *aWidget, const QColor &aPreferred, bool aKeepHue = false);
+// A widget with a style sheet of its own keeps the palette it had when the sheet was set,
+// and hears nothing of a new desktop palette: this sets its sheet again whenever its
+// parent's palette changes.
+void KeepStyleSheetInStep(QWidget *aWidget);

@@ -8,6 +8,7 @@ TIdleInhibitor::TIdleInhibitor(QObject *aParent) : QObject(aParent) {}
 TIdleInhibitor::~TIdleInhibitor() { Release(); }
 
 void TIdleInhibitor::Hold(const QString &) {
+  fWanted = true;
   if (fHeld)
     return;
   // The state belongs to the calling thread: always the main thread here.
@@ -19,6 +20,7 @@ void TIdleInhibitor::Hold(const QString &) {
 }
 
 void TIdleInhibitor::Release() {
+  fWanted = false;
   if (!fHeld)
     return;
   SetThreadExecutionState(ES_CONTINUOUS);

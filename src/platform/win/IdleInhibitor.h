@@ -27,6 +27,8 @@ public:
   void Release();
 
   bool Held() const { return fHeld; }
+  // Hold was asked for and not released since (held or not).
+  bool Wanted() const { return fWanted; }
   // What holds it, empty when nothing does.
   QString Holder() const;
   bool Asking() const { return false; }
@@ -38,4 +40,5 @@ signals:
 
 private:
   bool fHeld = false;
+  bool fWanted = false;
 };
