@@ -2,7 +2,10 @@
 #include "GlobalKey.h"
 
 #include "PointerChoice.h"
+#include "dbus/PortalGlobalKey.h"
 #include "x11/X11GlobalKey.h"
+
+#include <QDBusConnection>
 
 namespace {
 
@@ -31,7 +34,8 @@ TGlobalKey *CreateGlobalKey(QObject *aParent) {
     delete x11;
     return new TNoGlobalKey(why, aParent);
   }
-  return new TNoGlobalKey(QStringLiteral("This Wayland desktop gives programs no global keys "
-                                         "(no GlobalShortcuts portal is used here yet)"),
-                          aParent);
+  QString why;
+  if (TPortalGlobalKey *portal = TPortalGlobalKey::Start(QDBusConnection::sessionBus(), aParent, &why))
+    return portal;
+  return new TNoGlobalKey(why, aParent);
 }
