@@ -6,6 +6,7 @@
 #include "SendInputPointer.h"
 #include "XServerPointer.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QtTest>
 #include <QWidget>
@@ -22,6 +23,16 @@ public:
 protected:
   void mousePressEvent(QMouseEvent *aEvent) override { Presses << aEvent->button(); }
   void mouseReleaseEvent(QMouseEvent *aEvent) override { Releases << aEvent->button(); }
+};
+
+class TKeyTarget : public QWidget {
+public:
+  QList<int> Presses;
+  QList<int> Releases;
+
+protected:
+  void keyPressEvent(QKeyEvent *aEvent) override { Presses << aEvent->key(); }
+  void keyReleaseEvent(QKeyEvent *aEvent) override { Releases << aEvent->key(); }
 };
 
 } // namespace
@@ -139,6 +150,73 @@ private slots:
     const std::optional<qint64> after = reader.IdleMs();
     QVERIFY(after);
     QVERIFY2(*after < *before, qPrintable(QStringLiteral("%1 then %2").arg(*before).arg(*after)));
+  }
+
+  void nudgeCountsWherePointerStays_data() {
+    QTest::addColumn<QPoint>("start");
+    QTest::newRow("inside") << QPoint(400, 300);
+    QTest::newRow("right edge") << QPoint(1279, 500);
+  }
+  // "Activity: Nudge": the system takes input (the idle time starts again) and the
+  // pointer is where it was, for the system and for the X server under it.
+  void nudgeCountsWherePointerStays() {
+    QFETCH(QPoint, start);
+    TLastInputIdleReader reader;
+    TSendInputPointer pointer;
+    pointer.SetCursorPos(start.x() - 5, start.y() - 5);
+    pointer.SetCursorPos(start.x(), start.y());
+    std::optional<QPoint> seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen = XServerPointer()) && *seen == start, 5000);
+    QTest::qWait(600);
+    const std::optional<qint64> before = reader.IdleMs();
+    QVERIFY(before);
+    QVERIFY2(*before >= 400, qPrintable(QString::number(*before)));
+    QVERIFY(pointer.Nudge());
+    const std::optional<qint64> after = reader.IdleMs();
+    QVERIFY(after);
+    QVERIFY2(*after < *before, qPrintable(QStringLiteral("%1 then %2").arg(*before).arg(*after)));
+    POINT system{};
+    QVERIFY(GetCursorPos(&system));
+    QCOMPARE(QPoint(system.x, system.y), start);
+    // Give Wine time to hand the two moves to the X server, then look there.
+    QTest::qWait(300);
+    seen = XServerPointer();
+    QVERIFY(seen);
+    QCOMPARE(*seen, start);
+  }
+
+  void keyTapIsSeen_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("qtKey");
+    QTest::newRow("F15") << int(TQuietKey::F15) << int(Qt::Key_F15);
+    QTest::newRow("Shift") << int(TQuietKey::Shift) << int(Qt::Key_Shift);
+  }
+  // "Also Press a Key": the tap counts as input and reaches the window with the focus
+  // as a press and a release of that key, nothing else.
+  void keyTapIsSeen() {
+    QFETCH(int, key);
+    QFETCH(int, qtKey);
+    TKeyTarget target;
+    target.setFocusPolicy(Qt::StrongFocus);
+    target.setGeometry(200, 200, 300, 200);
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    target.activateWindow();
+    target.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&target));
+    TLastInputIdleReader reader;
+    TSendInputPointer pointer;
+    QVERIFY(pointer.HasKeyboard());
+    QTest::qWait(600);
+    const std::optional<qint64> before = reader.IdleMs();
+    QVERIFY(before);
+    QVERIFY2(*before >= 400, qPrintable(QString::number(*before)));
+    QVERIFY(pointer.TapKey(TQuietKey(key)));
+    const std::optional<qint64> after = reader.IdleMs();
+    QVERIFY(after);
+    QVERIFY2(*after < *before, qPrintable(QStringLiteral("%1 then %2").arg(*before).arg(*after)));
+    QTRY_COMPARE_WITH_TIMEOUT(target.Releases, QList<int>{qtKey}, 5000);
+    QCOMPARE(target.Presses, QList<int>{qtKey});
   }
 
   void idleTicksWrapAround_data() {

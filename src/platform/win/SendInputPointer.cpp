@@ -73,6 +73,40 @@ void TSendInputPointer::mouse_event(std::uint32_t aFlags) {
     SendInput(count, inputs, sizeof(INPUT));
 }
 
+bool TSendInputPointer::Nudge() {
+  POINT at{};
+  if (!GetCursorPos(&at))
+    return false;
+  // Absolute moves to the pixel beside and back: a relative step would be scaled by the
+  // user's pointer speed and acceleration and might not come back to the same pixel.
+  // Both go in one call, so nothing else can come between them.
+  const QRect desk = VirtualDesktop();
+  const int side = at.x + 1 < desk.left() + desk.width() ? at.x + 1 : at.x - 1;
+  INPUT inputs[2]{};
+  const int xs[2] = {side, int(at.x)};
+  for (int i = 0; i < 2; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dx = AbsoluteInputCoordinate(xs[i], desk.left(), desk.width());
+    inputs[i].mi.dy = AbsoluteInputCoordinate(at.y, desk.top(), desk.height());
+    inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+  }
+  return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+bool TSendInputPointer::TapKey(TQuietKey aKey) {
+  const WORD key = aKey == TQuietKey::F15 ? VK_F15 : VK_SHIFT;
+  // Programs that read scan codes (remote desktop clients, games) see the key too.
+  const WORD scan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+  INPUT inputs[2]{};
+  for (int i = 0; i < 2; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = key;
+    inputs[i].ki.wScan = scan;
+    inputs[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
+  }
+  return SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
 std::unique_ptr<IPointerBackEnd> CreatePointerBackEnd() {
   return std::make_unique<TSendInputPointer>();
 }

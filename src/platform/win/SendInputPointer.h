@@ -22,6 +22,9 @@ class TSendInputPointer : public IPointerBackEnd {
 public:
   void SetCursorPos(int aX, int aY) override;
   void mouse_event(std::uint32_t aFlags) override;
+  bool Nudge() override;
+  bool TapKey(TQuietKey aKey) override;
+  bool HasKeyboard() const override { return true; }
   std::string Name() const override { return "SendInput (Windows)"; }
   bool Reaches() const override { return true; }
 
