@@ -42,26 +42,6 @@ TOwnFile ExamineOwnFile(const QString &aPath) {
   return KindOf(info);
 }
 
-QString OwnFileKindText(TOwnFile aKind) {
-  switch (aKind) {
-  case TOwnFile::Missing:
-    return QStringLiteral("missing");
-  case TOwnFile::Regular:
-    return QStringLiteral("a file");
-  case TOwnFile::Link:
-    return QStringLiteral("a symbolic link");
-  case TOwnFile::Socket:
-    return QStringLiteral("a socket");
-  case TOwnFile::NotAFile:
-    return QStringLiteral("not a regular file");
-  case TOwnFile::Foreign:
-    return QStringLiteral("a file of another user or with a second name");
-  case TOwnFile::Unknown:
-    break;
-  }
-  return QStringLiteral("not readable");
-}
-
 bool MakePrivateFolder(const QString &aPath, QString *aError) {
   const QString path = QDir::cleanPath(QDir::isAbsolutePath(aPath) ? aPath
                                                                    : QDir::current().absoluteFilePath(aPath));

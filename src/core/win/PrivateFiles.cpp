@@ -18,26 +18,6 @@ TOwnFile ExamineOwnFile(const QString &aPath) {
   return info.isFile() ? TOwnFile::Regular : TOwnFile::NotAFile;
 }
 
-QString OwnFileKindText(TOwnFile aKind) {
-  switch (aKind) {
-  case TOwnFile::Missing:
-    return QStringLiteral("missing");
-  case TOwnFile::Regular:
-    return QStringLiteral("a file");
-  case TOwnFile::Link:
-    return QStringLiteral("a symbolic link");
-  case TOwnFile::Socket:
-    return QStringLiteral("a socket");
-  case TOwnFile::NotAFile:
-    return QStringLiteral("not a regular file");
-  case TOwnFile::Foreign:
-    return QStringLiteral("a file of another user or with a second name");
-  case TOwnFile::Unknown:
-    break;
-  }
-  return QStringLiteral("not readable");
-}
-
 bool MakePrivateFolder(const QString &aPath, QString *aError) {
   if (QDir().mkpath(aPath) && QFileInfo(aPath).isDir())
     return true;
