@@ -29,10 +29,10 @@ public:
     // same clock, but for a test's).
     const qint64 ms = qMax<qint64>(1, QDateTime::currentMSecsSinceEpoch() +
                                           fClock.Now().msecsTo(aAt)); // 0 would disarm
-    itimerspec spec{};
-    spec.it_value.tv_sec = static_cast<time_t>(ms / 1000);
-    spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
-    if (::timerfd_settime(fFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) != 0)
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+    due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1'000'000;
+    if (::timerfd_settime(fFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &due, nullptr) != 0)
       WakeUpSoon(); // the owner looks at the clock and arms again
   }
   void Disarm() override {
