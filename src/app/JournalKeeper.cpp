@@ -2,8 +2,7 @@
 #include "JournalKeeper.h"
 
 #include "Clock.h"
-#include "InstanceLock.h"
-#include "Journal.h"
+#include "JournalKeeperParts.h"
 #include "PrivateFiles.h"
 #include "Prompt.h"
 #include "RunSession.h"
@@ -12,95 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
 
-namespace {
-
-const QString kLogName = QStringLiteral("FenwoPaint.db");
-
-// A date-time as it reads (its day and time of day): unlike the moment since the epoch,
-// which asks the system's time zone rules for every local date-time, it costs nothing,
-// and a list of millions of records is keyed in a moment.
-qint64 WallMs(const QDateTime &aValue) {
-  if (!aValue.isValid())
-    return 0;
-  return aValue.date().toJulianDay() * 86'400'000LL + aValue.time().msecsSinceStartOfDay();
-}
-
-TJournalKeeper::TKey KeyOf(const TSumElem &aRecord) {
-  return {WallMs(aRecord.Start_time), WallMs(aRecord.End_time), aRecord.MoveCount,
-          aRecord.Duration, aRecord.DBId};
-}
-
-QString LockPathOf(const QString &aJournal) { return aJournal + QStringLiteral(".lock"); }
-
-QString Native(const QString &aPath) { return QDir::toNativeSeparators(aPath); }
-
-} // namespace
+using namespace journalkeeper;
 
 size_t qHash(const TJournalKeeper::TKey &aKey, size_t aSeed) noexcept {
   return qHashMulti(aSeed, aKey.Start, aKey.End, aKey.Moves, aKey.Duration, aKey.DBId);
 }
-
-// A journal left behind on its way in: claimed on the main thread, read on the
-// recovery's own, taken in on the main thread again.
-struct TJournalKeeper::TRecovery {
-  struct TItem {
-    QString Path;
-    int File = 0; // its place in fFiles
-    std::unique_ptr<TInstanceLock> Lock;
-    // Found by the reading thread:
-    TPendingJournal::TLeftover Outcome = TPendingJournal::TLeftover::Failed;
-    QString Error;
-    QString Id;
-    TSumArr Records;
-  };
-  std::vector<TItem> Items;
-  QHash<TKey, QList<TRow>> Keys;
-  QStringList Problems;
-  std::atomic<bool> Stop{false};
-  std::unique_ptr<QThread> Thread;
-
-  // On the reading thread, with connections of its own.
-  void Read() {
-    for (TItem &item : Items) {
-      if (Stop)
-        return;
-      TPendingJournal journal(item.Path);
-      item.Outcome = journal.OpenLeftover();
-      item.Error = journal.Error();
-      if (item.Outcome != TPendingJournal::TLeftover::Opened)
-        continue;
-      // Rows that a store had put in the log before it was cut off (the log books them
-      // in the same transaction): they leave the journal, then the books of them go. A
-      // log that cannot be read now leaves them in; a store looks at the books again.
-      {
-        TDatMod log(kLogName);
-        QList<QPair<qint64, qint64>> stored;
-        if (log.Load_JournalStored(journal.Id(), stored) && !stored.isEmpty() &&
-            journal.RemoveRanges(stored))
-          log.Forget_JournalStored(journal.Id());
-      }
-      QList<qint64> keys;
-      if (!journal.ReadAll(item.Records, &keys, &Stop)) {
-        item.Outcome = Stop ? TPendingJournal::TLeftover::Failed : TPendingJournal::TLeftover::Unreadable;
-        item.Error = journal.Error();
-        item.Records.clear();
-        continue;
-      }
-      item.Id = journal.Id();
-      Keys.reserve(Keys.size() + item.Records.size());
-      for (qsizetype i = 0; i < item.Records.size(); ++i) {
-        item.Records[i].DBId = 0;
-        Keys[KeyOf(item.Records[i])].append({item.File, keys[i]});
-      }
-    }
-  }
-};
 
 TJournalKeeper::TJournalKeeper(QString aFolder, TRunSession &aSession, IClock &aClock,
                                IPrompt &aPrompt, QWidget *aWindow)
@@ -212,166 +131,6 @@ void TJournalKeeper::Failed(const QString &aReason) {
                          Native(fOwnPath) + QStringLiteral("\r\n") + reason +
                          QStringLiteral("\r\nThey stay in memory until saved to data base."),
                      TMsgIcon::Warning, QMessageBox::Ok);
-}
-
-std::unique_ptr<TInstanceLock> TJournalKeeper::ClaimLeftover(const QString &aPath,
-                                                             QStringList &aProblems) {
-  // Only files that this program made: a link (to another database, to a sibling
-  // journal) or anything else planted at a journal's name is told and left alone.
-  const TOwnFile kind = ExamineOwnFile(aPath);
-  if (kind != TOwnFile::Regular) {
-    aProblems.append(QStringLiteral("%1 is %2, not a journal of this program; it was left alone.")
-                         .arg(Native(aPath), OwnFileKindText(kind)));
-    return nullptr;
-  }
-  const QString lockPath = LockPathOf(aPath);
-  const TOwnFile lockKind = ExamineOwnFile(lockPath);
-  if (lockKind != TOwnFile::Missing && lockKind != TOwnFile::Regular) {
-    // No instance of ours holds a lock of that kind: nobody owns the journal.
-    aProblems.append(PutAside(aPath, QStringLiteral("its lock %1 is %2")
-                                         .arg(Native(lockPath), OwnFileKindText(lockKind))));
-    return nullptr;
-  }
-  auto lock = std::make_unique<TInstanceLock>(lockPath);
-  if (lock->TryAcquire() != TInstanceLock::TResult::Acquired)
-    return nullptr; // its instance still runs
-  RestrictToOwner(lockPath);
-  return lock;
-}
-
-void TJournalKeeper::RecoverLeftovers() {
-  const QDir folder(fFolder);
-  if (!folder.exists() || fBroken || fRecovery) {
-    emit Recovered(0);
-    return;
-  }
-  MakePrivateFolder(fFolder); // one an earlier version made open to everyone is closed now
-  auto recovery = std::make_unique<TRecovery>();
-  // Links and other strange entries too (QDir::System), to tell them.
-  const QStringList names = folder.entryList({QStringLiteral("pending-*.db")},
-                                             QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-  for (const QString &name : names) {
-    const QString path = folder.filePath(name);
-    if (path == fOwnPath)
-      continue;
-    if (std::unique_ptr<TInstanceLock> lock = ClaimLeftover(path, recovery->Problems)) {
-      TRecovery::TItem item;
-      item.Path = path;
-      item.File = static_cast<int>(fFiles.size());
-      item.Lock = std::move(lock);
-      fFiles.emplace_back(); // filled once the journal is taken in
-      recovery->Items.push_back(std::move(item));
-    }
-  }
-  // Locks of instances that died before their journal was made.
-  for (const QString &name :
-       folder.entryList({QStringLiteral("pending-*.db.lock")}, QDir::Files | QDir::Hidden)) {
-    const QString journal = folder.filePath(name.chopped(5));
-    if (journal == fOwnPath || QFileInfo::exists(journal) || QFileInfo(journal).isSymLink() ||
-        ExamineOwnFile(folder.filePath(name)) != TOwnFile::Regular)
-      continue;
-    TInstanceLock lock(folder.filePath(name));
-    if (lock.TryAcquire() == TInstanceLock::TResult::Acquired)
-      lock.Release(); // taken from a dead owner and let go: the file goes with it
-  }
-  fRecovery = std::move(recovery);
-  if (fRecovery->Items.empty()) {
-    FinishRecovery();
-    return;
-  }
-  TRecovery *work = fRecovery.get();
-  fRecovery->Thread.reset(QThread::create([this, work] {
-    work->Read();
-    QMetaObject::invokeMethod(this, [this] { FinishRecovery(); }, Qt::QueuedConnection);
-  }));
-  fRecovery->Thread->setObjectName(QStringLiteral("JournalRecovery"));
-  fRecovery->Thread->start();
-}
-
-QString TJournalKeeper::PutAside(const QString &aPath, const QString &aWhy) {
-  QString error;
-  const QString target = PutJournalAside(aPath, &error);
-  return target.isEmpty()
-             ? QStringLiteral("%1 could not be read (%2), and it could not be put aside: %3.")
-                   .arg(Native(aPath), aWhy, error)
-             : QStringLiteral("%1 could not be read (%2); it was put aside as %3.")
-                   .arg(Native(aPath), aWhy, Native(target));
-}
-
-void TJournalKeeper::FinishRecovery() {
-  std::unique_ptr<TRecovery> recovery = std::move(fRecovery);
-  if (!recovery)
-    return;
-  if (recovery->Thread)
-    recovery->Thread->wait();
-  TSumArr recovered;
-  QStringList &problems = recovery->Problems;
-  QHash<TKey, QList<TRow>> &keys = recovery->Keys;
-  const auto dropKeysOf = [&keys](int aFile) {
-    for (auto it = keys.begin(); it != keys.end(); ++it)
-      it.value().removeIf([aFile](const TRow &aRow) { return aRow.File == aFile; });
-    keys.removeIf([](const auto &aEntry) { return aEntry.value().isEmpty(); });
-  };
-  for (TRecovery::TItem &item : recovery->Items) {
-    switch (item.Outcome) {
-    case TPendingJournal::TLeftover::Opened:
-      break;
-    case TPendingJournal::TLeftover::Held:
-      continue; // an instance that another host's lock hides
-    case TPendingJournal::TLeftover::Unreadable:
-      problems.append(PutAside(item.Path, item.Error));
-      continue;
-    case TPendingJournal::TLeftover::NotAFile:
-    case TPendingJournal::TLeftover::Failed:
-      problems.append(QStringLiteral("%1 could not be opened (%2); it was left as it is.")
-                          .arg(Native(item.Path), item.Error));
-      continue;
-    }
-    auto journal = std::make_unique<TPendingJournal>(item.Path);
-    if (item.Records.isEmpty()) {
-      journal->CloseAndRemove();
-      continue; // the lock file goes with the lock
-    }
-    // Read whole by the other thread already: only opened here.
-    if (fBroken || journal->OpenLeftover(false) != TPendingJournal::TLeftover::Opened ||
-        journal->Id() != item.Id) {
-      if (!fBroken)
-        problems.append(QStringLiteral("%1 could not be opened (%2); it was left as it is.")
-                            .arg(Native(item.Path), journal->Error()));
-      dropKeysOf(item.File);
-      continue;
-    }
-    recovered += item.Records;
-    fFiles[static_cast<std::size_t>(item.File)] = {std::move(item.Lock), std::move(journal)};
-  }
-  // The larger of the two books takes the other in.
-  if (fKeys.size() < keys.size())
-    std::swap(fKeys, keys);
-  for (auto it = keys.begin(); it != keys.end(); ++it)
-    fKeys[it.key()] += it.value();
-  if (!problems.isEmpty()) {
-    for (const QString &problem : std::as_const(problems))
-      std::fprintf(stderr, "pending journal: %s\n", qPrintable(problem));
-    fPrompt.MessageBox(fWindow, QStringLiteral("Journal"), problems.join(QStringLiteral("\r\n")),
-                       TMsgIcon::Warning, QMessageBox::Ok);
-  }
-  const int count = static_cast<int>(recovered.size());
-  if (count > 0) {
-    fSession.SumArrRef().append(recovered);
-    std::fprintf(stderr, "unsaved runs recovered: %d\n", count);
-    fPrompt.MessageBox(fWindow, QStringLiteral("Recovered"),
-                       (count == 1 ? QStringLiteral("1 unsaved run of a session that did not "
-                                                    "close was recovered.")
-                                   : QStringLiteral("%1 unsaved runs of a session that did not "
-                                                    "close were recovered.")
-                                         .arg(count)) +
-                           QStringLiteral("\r\n\r\nThey are in the Summary now (Options > "
-                                          "Summary, Ctrl+D) with the runs of this session: move "
-                                          "them to the data base there, or answer Yes to "
-                                          "\"Save it to data base?\" when you close the window."),
-                       TMsgIcon::Information, QMessageBox::Ok);
-  }
-  emit Recovered(count);
 }
 
 TSumElem TJournalKeeper::CurrentSoFar() const {
