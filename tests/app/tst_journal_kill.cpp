@@ -3,6 +3,7 @@
 // after two runs and during a third, the next start brings all three back (the third
 // up to its last tick) and a termination signal then stores them in the log; and a
 // journal whose instance still runs is not taken by a second instance.
+#include "RealProgram.h"
 #include "TestEnv.h"
 
 #include <QDateTime>
@@ -19,79 +20,14 @@
 
 namespace {
 
-QString RunTool(const QStringList &aArgs) {
-  QProcess p;
-  p.start(QStringLiteral("xdotool"), aArgs);
-  p.waitForFinished(10000);
-  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-QString WaitForWindow(const QString &aPid) {
-  QString window;
-  (void)QTest::qWaitFor([&] {
-    window = RunTool({"search", "--onlyvisible", "--pid", aPid}).section('\n', 0, 0);
-    return !window.isEmpty();
-  }, 20000);
-  return window;
-}
+using realprogram::RunTool;
+using realprogram::TProgram;
 
 // Ctrl+S on the window, held as a person holds it: starts or stops a run.
 void StartStop(const QString &aWindow) {
   RunTool({"windowactivate", "--sync", aWindow});
   RunTool({"keydown", "ctrl", "key", "s", "keyup", "ctrl"});
 }
-
-// One second between ticks, no stop time, settings not saved.
-const QByteArray kIni = "[General]\nEndTimeSet=0\nInterval=1\n";
-
-class TProgram {
-public:
-  explicit TProgram(const QTemporaryDir &aRoot) : fRoot(aRoot) {}
-  bool Start() {
-    for (const char *sub : {"runtime", "data", "config", "home", "state"})
-      if (!QDir(fRoot.path()).mkpath(QLatin1String(sub)))
-        return false;
-    QFile::setPermissions(fRoot.filePath("runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile ini(fRoot.filePath("config/Tavlek.conf"));
-    if (!ini.exists() && (!ini.open(QIODevice::WriteOnly) || ini.write(kIni) != kIni.size()))
-      return false;
-    ini.close();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_RUNTIME_DIR", fRoot.filePath("runtime"));
-    env.insert("XDG_DATA_HOME", fRoot.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", fRoot.filePath("config"));
-    env.insert("XDG_STATE_HOME", fRoot.filePath("state"));
-    env.insert("HOME", fRoot.filePath("home"));
-    fProcess.setProcessEnvironment(env);
-    fProcess.start(QStringLiteral(FENWO_EXE), {});
-    if (!fProcess.waitForStarted(10000))
-      return false;
-    fWindow = WaitForWindow(QString::number(fProcess.processId()));
-    return !fWindow.isEmpty();
-  }
-  QString Window() const { return fWindow; }
-  // Everything written to the error output so far.
-  QString ErrorOutput() {
-    fError += QString::fromLocal8Bit(fProcess.readAllStandardError());
-    return fError;
-  }
-  // Only to the program while it runs: a process id of 0 would name the test's own group.
-  void Signal(int aSignal) {
-    const qint64 pid = fProcess.processId();
-    if (pid > 0 && fProcess.state() == QProcess::Running)
-      ::kill(static_cast<pid_t>(pid), aSignal);
-  }
-  bool WaitForEnd() { return fProcess.waitForFinished(20000); }
-  QProcess &Process() { return fProcess; }
-
-private:
-  const QTemporaryDir &fRoot;
-  QProcess fProcess;
-  QString fWindow;
-  QString fError;
-};
 
 struct TRow {
   qint64 Start = 0;
