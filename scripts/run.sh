@@ -20,6 +20,15 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
   fi
   virtual=1
+  # The display number, written as 77 or as :77.
+  display_number=${FENWO_XVFB_DISPLAY:-77}
+  display_number=${display_number#:}
+  case $display_number in
+    '' | *[!0-9]*)
+      echo "FENWO_XVFB_DISPLAY is a display number such as 77 or :77, not '${FENWO_XVFB_DISPLAY}'." >&2
+      exit 2
+      ;;
+  esac
 fi
 
 if [ "$virtual" = 1 ]; then
@@ -33,7 +42,7 @@ exe=${FENWO_BUILD_DIR:-$here/build}/src/app/fenwopaint
 if [ "$virtual" = 1 ]; then
   # shellcheck source=window-manager.sh
   . "$here/scripts/window-manager.sh"
-  export DISPLAY=:${FENWO_XVFB_DISPLAY:-77}
+  export DISPLAY=:$display_number
   runtime=""
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     # One of its own (owner-only, a fresh name) for the virtual server: an instance there

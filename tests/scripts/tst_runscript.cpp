@@ -147,6 +147,46 @@ private slots:
     }
   }
 
+  // The virtual server's number may be written with its colon; what is not a number is
+  // refused before anything is installed or built.
+  void virtualDisplayNumber_data() {
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("with its colon") << QString(":%1").arg(FreeDisplay()) << true;
+    QTest::newRow("not a number") << QString("seventy") << false;
+    QTest::newRow("a display name") << QString("localhost:5") << false;
+  }
+  void virtualDisplayNumber() {
+    QFETCH(QString, written);
+    QFETCH(bool, taken);
+    for (const char *tool : {"Xvfb", "openbox", "xprop", "xdpyinfo"})
+      if (QStandardPaths::findExecutable(tool).isEmpty())
+        QSKIP("Xvfb, openbox and the X utilities are not installed");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.insert("XDG_RUNTIME_DIR", fRoot.filePath("marks"));
+    env.insert("FENWO_BUILD_DIR", fRoot.filePath("build"));
+    env.insert("FENWO_XVFB", "1");
+    env.insert("FENWO_XVFB_DISPLAY", written);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start("bash", {fRoot.filePath("repo/scripts/run.sh")});
+    QVERIFY(run.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(run.readAllStandardError());
+    const QDir marks(Marks());
+    if (!taken) {
+      QCOMPARE(run.exitCode(), 2);
+      QVERIFY2(err.contains("FENWO_XVFB_DISPLAY is a display number"), qPrintable(err));
+      QVERIFY(!marks.exists("installed"));
+      QVERIFY(!marks.exists("built"));
+      return;
+    }
+    QVERIFY2(run.exitCode() == 0, qPrintable(err));
+    const QString wm = ReadAll(marks.filePath("wm-at-start"));
+    QVERIFY2(wm.contains("window id # 0x"), qPrintable(wm));
+  }
+
   // A window manager that cannot start: the script says so and leaves neither the
   // virtual server nor its runtime folder behind.
   void windowManagerFails() {
