@@ -43,8 +43,11 @@ QString JoinPath(const QString &aFirst, const QString &aSecond) {
 
 // A stored integer as a 32-bit value; false when it is not a number or does not fit.
 bool ReadInt32(const QVariant &aValue, std::int32_t &aResult) {
-  bool ok = false;
-  const qlonglong value = aValue.toLongLong(&ok);
+  bool ok = true;
+  // SQLite's integers come as 64-bit ones: taken as they are, without a conversion.
+  const qlonglong value = aValue.metaType().id() == QMetaType::LongLong
+                              ? *static_cast<const qlonglong *>(aValue.constData())
+                              : aValue.toLongLong(&ok);
   if (!ok || value < std::numeric_limits<std::int32_t>::min() ||
       value > std::numeric_limits<std::int32_t>::max())
     return false;
@@ -64,19 +67,18 @@ bool ReadDate(const QVariant &aValue, TLogDateCache &aDates, QDateTime &aResult)
   return aDates.FromText(aValue.toString(), aResult);
 }
 
-// One result row, its columns date_from, date_to, moves, duration and ID in this order.
+// One result row, its columns date_from, date_to, moves, duration and ID in this order,
+// read into aElem (in part when it is not Loaded).
 TLogRowRead ReadRowValues(const QVariant &aFrom, const QVariant &aTo, const QVariant &aMoves,
                           const QVariant &aDuration, const QVariant &aId, bool aSummary,
                           TLogDateCache &aDates, TSumElem &aElem) {
   if (aMoves.isNull() || aDuration.isNull())
     return TLogRowRead::Skipped;
-  TSumElem elem;
-  if (!ReadDate(aFrom, aDates, elem.Start_time) || !ReadDate(aTo, aDates, elem.End_time) ||
-      !ReadInt32(aMoves, elem.MoveCount) || !ReadInt32(aDuration, elem.Duration))
+  if (!ReadDate(aFrom, aDates, aElem.Start_time) || !ReadDate(aTo, aDates, aElem.End_time) ||
+      !ReadInt32(aMoves, aElem.MoveCount) || !ReadInt32(aDuration, aElem.Duration))
     return TLogRowRead::Unreadable;
-  if (!aSummary && !ReadInt32(aId, elem.DBId))
+  if (!aSummary && !ReadInt32(aId, aElem.DBId))
     return TLogRowRead::Unreadable;
-  aElem = elem;
   return TLogRowRead::Loaded;
 }
 
@@ -121,9 +123,14 @@ QDateTime LogDateTimeFromText(const QString &aText) {
 
 TLogRowRead ReadLogRow(const QSqlRecord &aRow, bool aSummary, TSumElem &aElem) {
   TLogDateCache dates;
-  return ReadRowValues(aRow.value(QStringLiteral("date_from")), aRow.value(QStringLiteral("date_to")),
-                       aRow.value(QStringLiteral("moves")), aRow.value(QStringLiteral("duration")),
-                       aRow.value(QStringLiteral("ID")), aSummary, dates, aElem);
+  TSumElem elem;
+  const TLogRowRead read = ReadRowValues(
+      aRow.value(QStringLiteral("date_from")), aRow.value(QStringLiteral("date_to")),
+      aRow.value(QStringLiteral("moves")), aRow.value(QStringLiteral("duration")),
+      aRow.value(QStringLiteral("ID")), aSummary, dates, elem);
+  if (read == TLogRowRead::Loaded)
+    aElem = elem;
+  return read;
 }
 
 TDatMod::TDatMod(const QString &dbName) : fdbName(dbName) {
@@ -392,15 +399,17 @@ bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
     qsizetype read = 0;
     bool complete = true;
     while (query.next()) {
-      TSumElem elem;
+      // Read in place at the list's end, and taken back when the row gives no record.
+      TSumElem &elem = rows.emplace_back();
       switch (ReadRowValues(query.value(0), query.value(1), query.value(2), query.value(3),
                             query.value(4), aSummary, dates, elem)) {
       case TLogRowRead::Loaded:
-        rows.append(std::move(elem));
         break;
       case TLogRowRead::Skipped:
+        rows.removeLast();
         break;
       case TLogRowRead::Unreadable:
+        rows.removeLast();
         complete = false;
         break;
       }

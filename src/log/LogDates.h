@@ -24,12 +24,15 @@ public:
   bool FromText(const QString &aText, QDateTime &aValue);
   // The same from the text's UTF-8 bytes, as a load takes them from the database.
   bool FromUtf8(const QByteArray &aText, QDateTime &aValue);
+  bool FromUtf8(const char *aText, qsizetype aSize, QDateTime &aValue);
   // The zero date-time (1899-12-30 00:00), made once.
   const QDateTime &Zero();
 
 private:
   static constexpr int kIrregular = std::numeric_limits<int>::min();
   int OffsetOf(const QDate &aDay);
+  int OffsetOfDay(qint64 aJulianDay);
+  static constexpr qint64 kEpochJulianDay = 2'440'588; // 1970-01-01
   bool FromWallChecked(const TWallTime &aTime, QDateTime &aValue);
   // The moment (ms since the epoch) the day begins, or kNoMidnight when its clock
   // skips midnight.

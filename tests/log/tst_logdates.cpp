@@ -33,6 +33,12 @@ private slots:
     QTest::newRow("long ago") << "1900-01-01 12:00:00.000";
     QTest::newRow("far ahead") << "2100-06-30 12:00:00.000";
     QTest::newRow("other writer's form") << "2024-07-01T08:05";
+    QTest::newRow("leap day") << "2024-02-29 12:00:00.000";
+    QTest::newRow("leap day of a 400th year") << "2000-02-29";
+    QTest::newRow("last of the year") << "2023-12-31 23:59:59.999";
+    QTest::newRow("first of a year") << "2025-01-01 00:00:00.001";
+    QTest::newRow("year one") << "0001-01-01 12:00:00.000";
+    QTest::newRow("year 9999") << "9999-12-31 12:00:00.000";
   }
   void readsAsLocalTime() {
     QFETCH(QString, text);
@@ -60,6 +66,9 @@ private slots:
       QDateTime fromText, fromBytes;
       QVERIFY(dates.FromText(text, fromText));
       QVERIFY(dates.FromUtf8(text.toUtf8(), fromBytes));
+      // The bytes' date-time is the one the text's reader makes, to its kind.
+      QCOMPARE(fromBytes.timeSpec(), fromText.timeSpec());
+      QCOMPARE(fromBytes.offsetFromUtc(), fromText.offsetFromUtc());
       for (const QDateTime &value : {fromText, fromBytes}) {
         QCOMPARE(value.toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
         QCOMPARE(value.date(), local.date());
@@ -74,6 +83,17 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << "";
     QTest::newRow("no such day") << "2024-02-30 10:00:00.000";
+    QTest::newRow("29 February, no leap year") << "2023-02-29";
+    QTest::newRow("29 February of a century") << "1900-02-29 10:00:00.000";
+    QTest::newRow("31 April") << "2024-04-31";
+    QTest::newRow("day 0") << "2024-05-00";
+    QTest::newRow("month 0") << "2024-00-10";
+    QTest::newRow("month 13") << "2024-13-10 10:00:00.000";
+    QTest::newRow("year 0") << "0000-06-10";
+    QTest::newRow("minute 60") << "2024-02-10 10:60:00.000";
+    QTest::newRow("second 60") << "2024-02-10 10:00:60.000";
+    QTest::newRow("a letter in the fraction") << "2024-02-10 10:00:00.0x0";
+    QTest::newRow("a sign in the day") << "2024-02-+1";
     QTest::newRow("hour 24") << "2024-02-10 24:00:00.000";
     QTest::newRow("words") << "yesterday";
     QTest::newRow("not ASCII digits") << QString::fromUtf8("２０２４-01-01");
