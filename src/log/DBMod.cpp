@@ -57,14 +57,20 @@ bool ReadInt32(const QVariant &aValue, std::int32_t &aResult) {
 
 // A stored date; NULL leaves the zero date-time.
 bool ReadDate(const QVariant &aValue, TLogDateCache &aDates, QDateTime &aResult) {
+  // A load takes the dates as their bytes (no conversion to UTF-16 and back); a NULL
+  // comes as a null value of another type.
+  if (aValue.metaType().id() == QMetaType::QByteArray)
+    return aDates.FromUtf8(*static_cast<const QByteArray *>(aValue.constData()), aResult);
   if (aValue.isNull()) {
     aResult = aDates.Zero();
     return true;
   }
-  // A load takes the dates as their bytes (no conversion to UTF-16 and back).
-  if (aValue.metaType().id() == QMetaType::QByteArray)
-    return aDates.FromUtf8(*static_cast<const QByteArray *>(aValue.constData()), aResult);
   return aDates.FromText(aValue.toString(), aResult);
+}
+
+// NULL in the database; an integer, as SQLite's usually are, is known not to be at once.
+bool IsNull(const QVariant &aValue) {
+  return aValue.metaType().id() != QMetaType::LongLong && aValue.isNull();
 }
 
 // One result row, its columns date_from, date_to, moves, duration and ID in this order,
@@ -72,7 +78,7 @@ bool ReadDate(const QVariant &aValue, TLogDateCache &aDates, QDateTime &aResult)
 TLogRowRead ReadRowValues(const QVariant &aFrom, const QVariant &aTo, const QVariant &aMoves,
                           const QVariant &aDuration, const QVariant &aId, bool aSummary,
                           TLogDateCache &aDates, TSumElem &aElem) {
-  if (aMoves.isNull() || aDuration.isNull())
+  if (IsNull(aMoves) || IsNull(aDuration))
     return TLogRowRead::Skipped;
   if (!ReadDate(aFrom, aDates, aElem.Start_time) || !ReadDate(aTo, aDates, aElem.End_time) ||
       !ReadInt32(aMoves, aElem.MoveCount) || !ReadInt32(aDuration, aElem.Duration))
@@ -80,6 +86,31 @@ TLogRowRead ReadRowValues(const QVariant &aFrom, const QVariant &aTo, const QVar
   if (!aSummary && !ReadInt32(aId, aElem.DBId))
     return TLogRowRead::Unreadable;
   return TLogRowRead::Loaded;
+}
+
+// Rows come as the table holds them, by Id; the index on date_from hands them over by
+// their start's text, which leaves Id order only here and there: where the clocks went
+// back and an hour came twice, or where a run was stored after a later one. Each such
+// row is moved back the few places to its own; when that adds up to much (rows stored
+// in no order of their starts), the list is sorted as a whole instead.
+void PutInIdOrder(TSumArr &aRows) {
+  TSumElem *rows = aRows.data();
+  const qsizetype count = aRows.size();
+  qsizetype movesLeft = 4 * count + 1024;
+  for (qsizetype i = 1; i < count; ++i) {
+    if (rows[i].DBId >= rows[i - 1].DBId)
+      continue;
+    TSumElem row = std::move(rows[i]);
+    qsizetype at = i;
+    for (; at > 0 && row.DBId < rows[at - 1].DBId && movesLeft > 0; --at, --movesLeft)
+      rows[at] = std::move(rows[at - 1]);
+    rows[at] = std::move(row);
+    if (movesLeft == 0) {
+      std::sort(aRows.begin(), aRows.end(),
+                [](const TSumElem &a, const TSumElem &b) { return a.DBId < b.DBId; });
+      return;
+    }
+  }
 }
 
 } // namespace
@@ -418,11 +449,8 @@ bool TDatMod::Load_SumArr(TSumArr &aSumArr, const QDateTime &aDateFrom,
       if ((++read % kLoadProgressRows) == 0 && aProgress && !aProgress(read))
         return false;
     }
-    // Rows come as the table holds them, by Id; the index on date_from may hand them
-    // over in its own order.
-    const auto byId = [](const TSumElem &a, const TSumElem &b) { return a.DBId < b.DBId; };
-    if (!aSummary && !std::is_sorted(rows.cbegin(), rows.cend(), byId))
-      std::sort(rows.begin(), rows.end(), byId);
+    if (!aSummary)
+      PutInIdOrder(rows);
     aSumArr = std::move(rows);
     return complete && !query.lastError().isValid();
   } catch (...) {

@@ -298,6 +298,54 @@ private slots:
     QCOMPARE(list[0].Start_time, At(2023, 5, 12, 8));
   }
 
+  // Many rows whose starts leave Id order: a few, as where the clocks go back and an hour
+  // comes twice, or all of them, as when every run started before the one stored ahead
+  // of it. Each comes back in Id order with its own values.
+  void manyRowsComeInIdOrder_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("minuteOf"); // the start of row i in minutes after 8:00
+    QTest::newRow("in order") << 3000 << "i * 5";
+    QTest::newRow("an hour twice") << 3000 << "i * 5 - (CASE WHEN i > 100 THEN 60 ELSE 0 END)";
+    QTest::newRow("an hour twice, each day") << 3000 << "i * 5 - 60 * (i / 288)";
+    QTest::newRow("backwards") << 3000 << "20000 - i * 5";
+    QTest::newRow("shuffled") << 3000 << "(i * 7919) % 3001 * 5";
+  }
+  void manyRowsComeInIdOrder() {
+    QFETCH(int, count);
+    QFETCH(QString, minuteOf);
+    QVERIFY(QDir().mkpath(Folder()));
+    {
+      TDatMod mod(kDbName);
+      QVERIFY(mod.TavlekDB_Ready(true));
+    }
+    {
+      TRawDb raw(DbFile());
+      QVERIFY(raw.Exec(QStringLiteral(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1), "
+          "s(i, t) AS (SELECT i, datetime('2023-05-01 08:00', (%2) || ' minutes') FROM n) "
+          "INSERT INTO TAVLEKLOG(date_from, date_to, moves, duration) "
+          "SELECT strftime('%Y-%m-%d %H:%M:%f', t), strftime('%Y-%m-%d %H:%M:%f', t, "
+          "'+1 minute'), i, 60 FROM s")
+                           .arg(count)
+                           .arg(minuteOf)));
+    }
+    TDatMod mod(kDbName);
+    QVERIFY(mod.TavlekDB_Ready(true));
+    TSumArr list;
+    QVERIFY(mod.Load_SumArr(list, At(2023, 4, 1), At(2023, 6, 30), false));
+    QCOMPARE(list.size(), count);
+    TRawDb raw(DbFile());
+    const QList<QVariantList> stored = raw.Rows(QStringLiteral(
+        "SELECT Id, date_from, moves FROM TAVLEKLOG ORDER BY Id"));
+    QCOMPARE(stored.size(), count);
+    for (int i = 0; i < count; ++i) {
+      QCOMPARE(list[i].DBId, stored[i][0].toInt());
+      QCOMPARE(list[i].MoveCount, stored[i][2].toInt());
+      QCOMPARE(list[i].Start_time, LogDateTimeFromText(stored[i][1].toString()));
+      QCOMPARE(list[i].Start_time.secsTo(list[i].End_time), 60);
+    }
+  }
+
   // The progress of a load hears how far it is; a load it stops answers false and
   // leaves the list as it was.
   void cancelledLoadKeepsTheList() {
