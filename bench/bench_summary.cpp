@@ -9,7 +9,10 @@
 // away), the log's load of them alone, the Summary's "Data base" load of all of them
 // (its grid filled and painted), and the Summary of the last week as Ctrl+D opens it
 // with no runs in memory. Medians with min and max, the ratio taken pair by pair, and
-// the load of the machine. Then, on the largest log, a sort by each column.
+// the load of the machine. Then, on the largest log, a sort by each column. The logs
+// are made in the zone the benchmark runs in: TZ=Europe/Warsaw (say) measures the load
+// where local time has an offset and summer time (its date-times each hold a block of
+// their own there, and the index hands a repeated hour over out of Id order).
 //
 // Then, from memory: 100,000 records filled into the shown window's grid, sorted by a
 // header click (dates, then moves), copied to the clipboard and moved to the log, and

@@ -4,6 +4,8 @@
 #include "DBMod.h"
 #include "StructUnit.h"
 
+#include <cstring>
+
 qint64 TLogDateCache::StartOf(const QDate &aDay) {
   auto found = fStarts.constFind(aDay.toJulianDay());
   if (found == fStarts.constEnd()) {
@@ -87,12 +89,10 @@ inline bool TwoDigits(const char *aText, int &aValue) {
   return tens < 10 && ones < 10;
 }
 
-// The two forms this program writes, "yyyy-MM-dd" and "yyyy-MM-dd hh:mm:ss.zzz", read
-// straight from their bytes as days since 1970-01-01 and the milliseconds of that day;
-// false for anything else.
-bool WrittenForm(const char *aText, qsizetype aSize, qint64 &aDays, int &aMs) {
-  if (aSize != 10 && aSize != 23)
-    return false;
+// The day of the two forms this program writes, "yyyy-MM-dd" and "yyyy-MM-dd
+// hh:mm:ss.zzz", read straight from their bytes as days since 1970-01-01; false for
+// anything else.
+bool WrittenDay(const char *aText, qint64 &aDays) {
   int century = 0, yy = 0, month = 0, day = 0;
   if (!(TwoDigits(aText, century) && TwoDigits(aText + 2, yy) && aText[4] == '-' &&
         TwoDigits(aText + 5, month) && aText[7] == '-' && TwoDigits(aText + 8, day)))
@@ -102,19 +102,20 @@ bool WrittenForm(const char *aText, qsizetype aSize, qint64 &aDays, int &aMs) {
   if (year < 1 || month < 1 || month > 12 || day < 1 ||
       day > kDaysIn[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0))
     return false;
-  int ms = 0;
-  if (aSize == 23) {
-    int hour = 0, minute = 0, second = 0, msHigh = 0;
-    const unsigned msLow = unsigned(aText[22] - '0');
-    if (!(aText[10] == ' ' && TwoDigits(aText + 11, hour) && aText[13] == ':' &&
-          TwoDigits(aText + 14, minute) && aText[16] == ':' && TwoDigits(aText + 17, second) &&
-          aText[19] == '.' && TwoDigits(aText + 20, msHigh) && msLow < 10) ||
-        hour >= 24 || minute >= 60 || second >= 60)
-      return false;
-    ms = ((hour * 60 + minute) * 60 + second) * 1000 + msHigh * 10 + int(msLow);
-  }
   aDays = DaysFromEpoch(year, month, day);
-  aMs = ms;
+  return true;
+}
+
+// The time of day of the longer form, " hh:mm:ss.zzz" after the day, in milliseconds.
+bool WrittenTime(const char *aText, int &aMs) {
+  int hour = 0, minute = 0, second = 0, msHigh = 0;
+  const unsigned msLow = unsigned(aText[22] - '0');
+  if (!(aText[10] == ' ' && TwoDigits(aText + 11, hour) && aText[13] == ':' &&
+        TwoDigits(aText + 14, minute) && aText[16] == ':' && TwoDigits(aText + 17, second) &&
+        aText[19] == '.' && TwoDigits(aText + 20, msHigh) && msLow < 10) ||
+      hour >= 24 || minute >= 60 || second >= 60)
+    return false;
+  aMs = ((hour * 60 + minute) * 60 + second) * 1000 + msHigh * 10 + int(msLow);
   return true;
 }
 
@@ -127,8 +128,20 @@ bool TLogDateCache::FromUtf8(const QByteArray &aText, QDateTime &aValue) {
 bool TLogDateCache::FromUtf8(const char *aText, qsizetype aSize, QDateTime &aValue) {
   qint64 days = 0;
   int ms = 0;
-  if (!WrittenForm(aText, aSize, days, ms))
+  const bool written = aSize == 10 || aSize == 23;
+  // Rows come by their start, so most dates are of the day the one before was.
+  const bool sameDay = written && fLastDayKnown && std::memcmp(aText, fLastDayText, 10) == 0;
+  if (sameDay) {
+    days = fLastDayDays;
+  } else if (written && WrittenDay(aText, days)) {
+    std::memcpy(fLastDayText, aText, 10);
+    fLastDayDays = days;
+    fLastDayKnown = true;
+  } else {
     // Other forms another program may have written, read as text.
+    return FromText(QString::fromUtf8(aText, aSize), aValue);
+  }
+  if (aSize == 23 && !WrittenTime(aText, ms))
     return FromText(QString::fromUtf8(aText, aSize), aValue);
   const qint64 julianDay = days + kEpochJulianDay;
   const int offset = OffsetOfDay(julianDay);

@@ -44,4 +44,8 @@ private:
   qint64 fLastDay = std::numeric_limits<qint64>::min();
   int fLastOffset = kIrregular;
   QDateTime fZero;
+  // The day of the last written form read: its text and its days since 1970-01-01.
+  char fLastDayText[10] = {};
+  qint64 fLastDayDays = 0;
+  bool fLastDayKnown = false;
 };

@@ -101,7 +101,10 @@ private slots:
   void unreadableTexts() {
     QFETCH(QString, text);
     TLogDateCache dates;
-    QDateTime value = QDateTime(QDate(2000, 1, 1), QTime(1, 0));
+    // Read after a good text of the same day, which the reader keeps in mind.
+    QDateTime value;
+    QVERIFY(dates.FromUtf8(QByteArrayLiteral("2024-02-10 10:00:00.000"), value));
+    value = QDateTime(QDate(2000, 1, 1), QTime(1, 0));
     const QDateTime before = value;
     QVERIFY(!dates.FromText(text, value));
     QVERIFY(!dates.FromUtf8(text.toUtf8(), value));
