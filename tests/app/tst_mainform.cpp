@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeClock.h"
 #include "Image.h"
+#include "InfoForm.h"
 #include "MainForm.h"
 #include "Parts.h"
 #include "RecordingPointer.h"
@@ -44,6 +45,22 @@ private slots:
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
     QCOMPARE(w->windowTitle(), QStringLiteral("Fenwo Paint - v.1.9.3.1"));
     QCOMPARE(w->objectName(), QStringLiteral("MainFormTavlek"));
+  }
+
+  void informationWindow() {
+    TForm1 form;
+    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Information"));
+    QCOMPARE(form.size(), QSize(438, 274));
+    QVERIFY(form.isHidden());
+    QCOMPARE(form.lblInfo->objectName(), QStringLiteral("lblInfo"));
+    QCOMPARE(form.lblInfo->text(), QStringLiteral("PC activity simulator - Version:  "));
+    // Shown, the caption has its whole width.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.lblInfo->size(), form.lblInfo->sizeHint());
+    QVERIFY(form.lblInfo->width() >=
+            form.lblInfo->fontMetrics().horizontalAdvance(form.lblInfo->text().trimmed()));
   }
 
   void switches_data() {
