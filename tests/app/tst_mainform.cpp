@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Canvas.h"
 #include "FakeClock.h"
 #include "Image.h"
 #include "InfoForm.h"
@@ -332,6 +333,26 @@ private slots:
     w->resize(500, 200);
     QTRY_VERIFY(w->Image()->width() < before.width());
     QVERIFY(w->Image()->Picture().width() >= before.width() + 100);
+  }
+
+  // The window's picture gets its pixels when the first shape is drawn on it: the shape
+  // is there, on the white the canvas showed until then.
+  void firstShapeMakesThePicture() {
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(!w->Image()->PictureMade());
+    QCOMPARE(w->Image()->grab().toImage().pixelColor(300, 200), QColor(Qt::white));
+    TCanvas *canvas = w->Canvas();
+    canvas->SetPenColor(clRed);
+    canvas->SetBrushColor(clRed);
+    canvas->SetBrushStyle(TBrushStyle::bsSolid);
+    canvas->Ellipse(290, 190, 310, 210);
+    QVERIFY(w->Image()->PictureMade());
+    const QImage &picture = w->Image()->Picture();
+    QCOMPARE(picture.size(), w->Image()->size());
+    QCOMPARE(picture.pixelColor(300, 200), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(10, 200), QColor(Qt::white));
   }
 
   // The start button keeps its distance from the bottom right corner.
