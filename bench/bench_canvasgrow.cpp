@@ -8,9 +8,11 @@
 //  (d) TImage::GrowPicture,
 //  (e) a picture made anew at every step (allocated, filled, the old one copied in),
 //      for comparison.
-// CPU time of the process, median of several drags. Without DISPLAY the offscreen
-// platform is used; under Xvfb (DISPLAY set) the X round trips are included.
+// CPU time of the process; each round runs every case once, in turn, and the figures are
+// medians (min .. max) over the rounds, the ratios taken round by round. Without DISPLAY
+// the offscreen platform is used; under Xvfb (DISPLAY set) the X round trips are included.
 
+#include "BenchLog.h"
 #include "Image.h"
 #include "MainForm.h"
 #include "PointerBackEnd.h"
@@ -46,11 +48,6 @@ public:
   void mouse_event(std::uint32_t) override {}
 };
 
-double Median(std::vector<double> aValues) {
-  std::sort(aValues.begin(), aValues.end());
-  return aValues[aValues.size() / 2];
-}
-
 // Shows the window, then drags its bottom right corner in kSteps steps.
 double Drag(QWidget &aWindow) {
   aWindow.show();
@@ -65,12 +62,28 @@ double Drag(QWidget &aWindow) {
   return CpuMs() - t0;
 }
 
-double MedianOf(const std::function<double()> &aRun) {
-  aRun(); // warm-up
-  std::vector<double> ms;
+// Every case once per round, in turn, after one warm-up round.
+std::vector<benchlog::TSeries> InTurn(const std::vector<std::function<double()>> &aCases) {
+  for (const auto &run : aCases)
+    run();
+  std::vector<benchlog::TSeries> series(aCases.size());
   for (int r = 0; r < kRounds; ++r)
-    ms.push_back(aRun());
-  return Median(ms);
+    for (std::size_t c = 0; c < aCases.size(); ++c)
+      series[c].Values.push_back(aCases[c]());
+  return series;
+}
+
+void Print(const char *aWhat, const benchlog::TSeries &aSeries) {
+  std::printf("%-34s %8.2f ms  (%.2f .. %.2f)\n", aWhat, aSeries.Median(), aSeries.Min(),
+              aSeries.Max());
+}
+
+void PrintRatio(const char *aWhat, const benchlog::TSeries &aA, const benchlog::TSeries &aB) {
+  benchlog::TSeries ratio;
+  for (std::size_t i = 0; i < aA.Values.size(); ++i)
+    ratio.Values.push_back(aA.Values[i] / aB.Values[i]);
+  std::printf("%-34s %8.2f     (%.2f .. %.2f)\n", aWhat, ratio.Median(), ratio.Min(),
+              ratio.Max());
 }
 
 } // namespace
@@ -80,15 +93,15 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   const QSize designClient(745, 252);
+  const QString loadBefore = benchlog::LoadAverage();
 
-  const double mainMs = MedianOf([&] {
+  const std::vector<benchlog::TSeries> drags = InTurn({[&] {
     TMainFormDeps deps;
     deps.Args = {QStringLiteral("/DEFAULT")};
     deps.Pointer = std::make_unique<TNoPointer>();
     TMainFormTavlek w(std::move(deps));
     return Drag(w);
-  });
-  const double bareMs = MedianOf([&] {
+  }, [&] {
     QMainWindow w;
     w.menuBar();
     auto *central = new QWidget(&w);
@@ -96,17 +109,16 @@ int main(int argc, char **argv) {
     w.setCentralWidget(central);
     w.resize(designClient.width(), designClient.height() + w.menuBar()->sizeHint().height());
     return Drag(w);
-  });
+  }});
 
-  const double growMs = MedianOf([&] {
+  const std::vector<benchlog::TSeries> growths = InTurn({[&] {
     TImage image;
     image.GrowPicture(designClient);
     const double t0 = CpuMs();
     for (int i = 1; i <= kSteps; ++i)
       image.GrowPicture(designClient + QSize(i * kStepX, i * kStepY));
     return CpuMs() - t0;
-  });
-  const double remakeMs = MedianOf([&] {
+  }, [&] {
     QImage picture(designClient, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const double t0 = CpuMs();
@@ -119,15 +131,17 @@ int main(int argc, char **argv) {
       picture = std::move(grown);
     }
     return CpuMs() - t0;
-  });
+  }});
 
   std::printf("platform: %s; drag of %d steps of +%d x +%d px from the design size; "
-              "CPU ms, median of %d\n",
+              "CPU ms, median (min .. max) of %d rounds, in turn\n",
               qPrintable(QGuiApplication::platformName()), kSteps, kStepX, kStepY, kRounds);
-  std::printf("(a) main window drag:             %8.2f ms\n", mainMs);
-  std::printf("(b) bare window drag:             %8.2f ms\n", bareMs);
-  std::printf("(c) ratio a / b:                  %8.2f\n", mainMs / bareMs);
-  std::printf("(d) picture growth, GrowPicture:  %8.2f ms\n", growMs);
-  std::printf("(e) picture made anew every step: %8.2f ms\n", remakeMs);
+  Print("(a) main window drag:", drags[0]);
+  Print("(b) bare window drag:", drags[1]);
+  PrintRatio("(c) ratio a / b:", drags[0], drags[1]);
+  Print("(d) picture growth, GrowPicture:", growths[0]);
+  Print("(e) picture made anew every step:", growths[1]);
+  std::printf("machine load (1, 5, 15 min): before %s, after %s\n", qPrintable(loadBefore),
+              qPrintable(benchlog::LoadAverage()));
   return 0;
 }

@@ -5,6 +5,7 @@
 // the disk the temporary folder is on: run it with TMPDIR pointing at the home disk to
 // see that disk's sync).
 
+#include "BenchLog.h"
 #include "Journal.h"
 
 #include <QCoreApplication>
@@ -69,5 +70,6 @@ int main(int argc, char **argv) {
               *std::max_element(ticks.begin(), ticks.end()));
   std::printf("  %-40s %9.2f ms (median of %d), worst %.2f ms\n", "a run that ends (synced)",
               Median(ends), kRuns, *std::max_element(ends.begin(), ends.end()));
+  std::printf("machine load (1, 5, 15 min): %s\n", qPrintable(benchlog::LoadAverage()));
   return 0;
 }

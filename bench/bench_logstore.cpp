@@ -5,6 +5,7 @@
 // SQLite file in a temporary folder (run with TMPDIR on the home disk to see its syncs).
 // Arguments: the number of runs (default 200000).
 
+#include "BenchLog.h"
 #include "DBMod.h"
 #include "Journal.h"
 #include "LogStoreJob.h"
@@ -80,5 +81,6 @@ int main(int argc, char **argv) {
               "transactions, longest between two commits %lld ms, stored %lld\n",
               storeMs, count / (storeMs / 1000.0), transactions, longestGapMs,
               static_cast<long long>(job.Outcome().Done.size()));
+  std::printf("machine load (1, 5, 15 min): %s\n", qPrintable(benchlog::LoadAverage()));
   return 0;
 }

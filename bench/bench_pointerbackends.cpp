@@ -8,6 +8,7 @@
 // lines.
 // bench/run_pointerbackends.sh runs it under every desktop this machine can start.
 
+#include "BenchLog.h"
 #include "PointerBackEnd.h"
 
 #include <QCoreApplication>
@@ -66,5 +67,6 @@ int main(int argc, char **argv) {
   std::printf("%-58s %7.2f us/point sent as a walk; %7.2f us/point until taken%s\n",
               (pointer->Name() + ", walk").c_str(), us(walkSent) / kPoints,
               us(walkTaken) / kPoints, walkFlushed ? "" : " (no answer)");
+  std::printf("machine load (1, 5, 15 min): %s\n", qPrintable(benchlog::LoadAverage()));
   return 0;
 }

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one second of a run costs the window (run it under an X server, or with
-// QT_QPA_PLATFORM=offscreen): the main window shown with its built-in settings, a run of
-// the default 80 s interval started (no move falls in the measured seconds), then for
-// FENWO_BENCH_SECONDS seconds (default 10) every paint event is counted by the widget
-// that got it, with the area painted, and the main thread's processor time is read.
+// QT_QPA_PLATFORM=offscreen), beside two yardsticks measured in the same run, in turn:
+//  (a) the main window shown with its built-in settings and a run of the default 80 s
+//      interval on (no move falls in the measured seconds);
+//  (b) the Duration field alone: a window of the same size with one read-only line edit
+//      whose text is set once a second;
+//  (c) the same window whose one-second timer fires and sets nothing: what waking once
+//      a second costs by itself.
+// FENWO_BENCH_ROUNDS rounds (default 5) of FENWO_BENCH_SECONDS seconds (default 6) per
+// case; the main thread's processor time per minute, median (min .. max), (a) against
+// (b) round by round; then what (a) painted, by widget.
 
+#include "BenchLog.h"
 #include "MainForm.h"
 #include "Parts.h"
 
@@ -56,6 +63,57 @@ void Wait(int aMs) {
   loop.exec();
 }
 
+// A yardstick window of the main window's size with the Duration field alone, where
+// the field is.
+class TBareField {
+public:
+  explicit TBareField(bool aSetText) : fSetText(aSetText) {
+    fWindow.resize(745, 270);
+    fField = new QLineEdit(QStringLiteral("00:00:00"), &fWindow);
+    fField->setGeometry(288, 7, 53, 21);
+    fField->setReadOnly(true);
+    QObject::connect(&fEach, &QTimer::timeout, [this] {
+      ++fCount;
+      if (fSetText)
+        fField->setText(QStringLiteral("00:00:%1").arg(fCount % 60, 2, 10, QLatin1Char('0')));
+    });
+  }
+  void Start() {
+    fWindow.show();
+    fEach.start(1000);
+  }
+  void Stop() {
+    fEach.stop();
+    fWindow.hide();
+  }
+
+private:
+  bool fSetText;
+  QWidget fWindow;
+  QLineEdit *fField = nullptr;
+  QTimer fEach;
+  int fCount = 0;
+};
+
+// The main thread's processor time per minute over aSeconds, after the first second of
+// what was started has passed.
+double MsPerMinute(int aSeconds, TPaintCounter *aCounter) {
+  Wait(1200);
+  if (aCounter)
+    qApp->installEventFilter(aCounter);
+  const qint64 before = ThreadCpuNs();
+  Wait(aSeconds * 1000);
+  const qint64 ns = ThreadCpuNs() - before;
+  if (aCounter)
+    qApp->removeEventFilter(aCounter);
+  return ns / 1e6 * 60 / aSeconds;
+}
+
+void Print(const char *aWhat, const benchlog::TSeries &aSeries) {
+  std::printf("  %-52s %7.2f  (%.2f .. %.2f)\n", aWhat, aSeries.Median(), aSeries.Min(),
+              aSeries.Max());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -63,65 +121,60 @@ int main(int argc, char **argv) {
   for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
     qputenv(var, (home.path() + QLatin1Char('/') + QLatin1String(var)).toLocal8Bit());
   QApplication app(argc, argv);
-  const int given = qEnvironmentVariableIntValue("FENWO_BENCH_SECONDS");
-  const int seconds = given > 0 ? given : 10;
-  if (qEnvironmentVariableIsSet("FENWO_BENCH_BARE")) {
-    // The yardstick: a window of the same size with the Duration field alone, its text
-    // set once a second.
-    QWidget bare;
-    bare.resize(800, 600);
-    auto *field = new QLineEdit(QStringLiteral("00:00:00"), &bare);
-    field->setGeometry(288, 7, 53, 21);
-    field->setReadOnly(true);
-    bare.show();
-    Wait(1500);
-    int count = 0;
-    QTimer each;
-    QObject::connect(&each, &QTimer::timeout, [&] {
-      ++count;
-      field->setText(QStringLiteral("00:00:%1").arg(count % 60, 2, 10, QLatin1Char('0')));
-    });
-    each.start(1000);
-    Wait(1200);
-    TPaintCounter counter;
-    app.installEventFilter(&counter);
-    const qint64 cpuBefore = ThreadCpuNs();
-    Wait(seconds * 1000);
-    const qint64 cpuNs = ThreadCpuNs() - cpuBefore;
-    app.removeEventFilter(&counter);
-    std::printf("the Duration field alone, its text set once a second for %d s: main thread "
-                "%.2f ms of processor time per minute, %d widgets painted\n",
-                seconds, cpuNs / 1e6 * 60 / seconds, static_cast<int>(counter.ByWidget.size()));
-    return 0;
-  }
+  const int givenSeconds = qEnvironmentVariableIntValue("FENWO_BENCH_SECONDS");
+  const int seconds = givenSeconds > 0 ? givenSeconds : 6;
+  const int givenRounds = qEnvironmentVariableIntValue("FENWO_BENCH_ROUNDS");
+  const int rounds = givenRounds > 0 ? givenRounds : 5;
+  const QString loadBefore = benchlog::LoadAverage();
+
   TMainFormDeps deps;
   deps.Args = {QStringLiteral("/DEFAULT")};
   TMainFormTavlek window(std::move(deps));
-  window.show();
-  Wait(1500);
-  window.Session().StartRunUnasked();
-  Wait(1200); // the first second of the run
+  TBareField field(true);
+  TBareField timerOnly(false);
+  benchlog::TSeries program, fieldAlone, wakeOnly;
   TPaintCounter counter;
-  app.installEventFilter(&counter);
-  const qint64 cpuBefore = ThreadCpuNs();
-  Wait(seconds * 1000);
-  const qint64 cpuNs = ThreadCpuNs() - cpuBefore;
-  app.removeEventFilter(&counter);
-  window.Session().StopRun();
+  for (int round = 0; round < rounds; ++round) {
+    window.show();
+    Wait(300);
+    window.Session().StartRunUnasked();
+    program.Values.push_back(MsPerMinute(seconds, &counter));
+    window.Session().StopRun();
+    window.hide();
 
-  std::printf("%d s of a run at the default interval, window shown (%s):\n", seconds,
-              qPrintable(QGuiApplication::platformName()));
-  std::printf("  main thread: %.2f ms of processor time per minute\n",
-              cpuNs / 1e6 * 60 / seconds);
-  std::printf("  paint events per second, by widget (pixels painted per second):\n");
+    field.Start();
+    fieldAlone.Values.push_back(MsPerMinute(seconds, nullptr));
+    field.Stop();
+
+    timerOnly.Start();
+    wakeOnly.Values.push_back(MsPerMinute(seconds, nullptr));
+    timerOnly.Stop();
+  }
+
+  std::printf("a second of a run at the default interval, window shown (%s); %d rounds of "
+              "%d s per case, in turn\n",
+              qPrintable(QGuiApplication::platformName()), rounds, seconds);
+  std::printf("  main thread, ms of processor time per minute:  median  (min .. max)\n");
+  Print("(a) the program, a run on", program);
+  Print("(b) the Duration field alone, set once a second", fieldAlone);
+  Print("(c) a window woken once a second, nothing set", wakeOnly);
+  benchlog::TSeries ratio;
+  for (std::size_t i = 0; i < program.Values.size(); ++i)
+    ratio.Values.push_back(program.Values[i] / fieldAlone.Values[i]);
+  std::printf("  (a) / (b), round by round: %.2fx (%.2f .. %.2f)\n", ratio.Median(), ratio.Min(),
+              ratio.Max());
+  std::printf("  paint events per second of (a), by widget (pixels painted per second):\n");
+  const double measured = double(seconds) * rounds;
   QList<QString> names = counter.ByWidget.keys();
   std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
     return counter.ByWidget[a].Pixels > counter.ByWidget[b].Pixels;
   });
   for (const QString &name : names) {
     const TPaints &p = counter.ByWidget[name];
-    std::printf("    %-28s %6.2f  (%lld)\n", qPrintable(name), double(p.Count) / seconds,
-                static_cast<long long>(p.Pixels / seconds));
+    std::printf("    %-28s %6.2f  (%lld)\n", qPrintable(name), p.Count / measured,
+                static_cast<long long>(p.Pixels / measured));
   }
+  std::printf("machine load (1, 5, 15 min): before %s, after %s\n", qPrintable(loadBefore),
+              qPrintable(benchlog::LoadAverage()));
   return 0;
 }

@@ -59,6 +59,7 @@ measure() {
                  n, dns / 1e6 * 60 / s, dsw / s }' <(printf '%s\n' "$before") <(printf '%s\n' "$after")
 }
 
+load_before=$(cut -d" " -f1-3 /proc/loadavg)
 now=$(date +%H)
 later=$(( (10#$now + 2) % 24 ))
 [ "$later" -lt 2 ] && later=3 # a window that neither crosses midnight nor holds now
@@ -72,6 +73,7 @@ ScheduleTo=$(printf %02d "$later"):30"
 measure "run on, interval 80 s" "EndTimeSet=0
 Interval=80" --start
 
+echo "machine load (1, 5, 15 min): before $load_before, after $(cut -d" " -f1-3 /proc/loadavg); $(nproc) processors"
 rm -rf "$root"
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -292,6 +293,7 @@ void TSummaryForm::LoadFromSummArr(const TSumArr &aSumArr) {
   QHeaderView *header = sgSummary->horizontalHeader();
   for (int c = 0; c < TSumTableModel::kColumnCount; ++c)
     header->resizeSection(c, kColumnWidths[c]);
+  header->resizeSection(TSumTableModel::colNo, NumberColumnWidth(aSumArr.size()));
   const qsizetype rows = aSumArr.size() + 3;
   const int height =
       static_cast<int>(qMin<qsizetype>(kMaxFillHeight, rows * kRowHeight + kFooterHeight + 26));
@@ -300,10 +302,27 @@ void TSummaryForm::LoadFromSummArr(const TSumArr &aSumArr) {
   FocusFirstRow();
 }
 
+// "No" keeps its design width until the row numbers need more, as they do in a log of
+// years of runs: then it widens to what the style gives the last number's cell (in the
+// bold of the even rows), and the grid line beside it.
+int TSummaryForm::NumberColumnWidth(qsizetype aRecords) const {
+  QStyleOptionViewItem cell;
+  cell.initFrom(sgSummary);
+  cell.font = sgSummary->font();
+  cell.font.setBold(true);
+  cell.fontMetrics = QFontMetrics(cell.font);
+  cell.features = QStyleOptionViewItem::HasDisplay;
+  cell.displayAlignment = Qt::AlignCenter;
+  cell.text = QString::number(aRecords);
+  const QSize need =
+      sgSummary->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), sgSummary);
+  return qMax(kColumnWidths[TSumTableModel::colNo], need.width() + (sgSummary->showGrid() ? 1 : 0));
+}
+
 int TSummaryForm::FillWidth() const {
   int columns = 0;
-  for (const int width : kColumnWidths)
-    columns += width;
+  for (int c = 0; c < TSumTableModel::kColumnCount; ++c)
+    columns += sgSummary->horizontalHeader()->sectionSize(c);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sgSummary);
   return qMax(kFillWidth, columns + 2 * sgSummary->frameWidth() + scrollBar);
 }

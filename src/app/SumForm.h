@@ -109,6 +109,7 @@ private:
   void FocusFirstRow();
   // The width that shows every column whole beside the vertical scroll bar.
   int FillWidth() const;
+  int NumberColumnWidth(qsizetype aRecords) const;
 
   void ManageSelectedRows(bool aToDB);
   void CopyRowsToClipboard(bool aSelectedOnly);

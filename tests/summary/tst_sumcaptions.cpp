@@ -11,6 +11,8 @@
 #include "ToggleSwitch.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,34 @@ private slots:
       QVERIFY2(captions[i]->geometry().right() < row[i + 1]->x(),
                qPrintable(captions[i]->objectName() + " runs into " + row[i + 1]->objectName()));
     }
+  }
+
+  // The grid's "No" column shows the last row's number whole, as the grid itself measures
+  // the cells in sight at the bottom; a short list keeps the design width of 35 px.
+  void rowNumbersShowWhole_data() {
+    QTest::addColumn<int>("records");
+    QTest::newRow("nine") << 9;
+    QTest::newRow("ten thousand") << 10'000;
+    QTest::newRow("a million") << 1'000'000;
+  }
+  void rowNumbersShowWhole() {
+    QFETCH(int, records);
+    const QDateTime start(QDate(2026, 12, 1), QTime(9, 0));
+    const TSumElem run{start, start.addSecs(60), 3, 60, 0};
+    fForm->LoadFromSummArr(TSumArr(records, run));
+    QCoreApplication::processEvents();
+    QTableView *grid = fForm->sgSummary;
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    const int width = grid->horizontalHeader()->sectionSize(0);
+    const int need = static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(0);
+    qInfo("%d records: \"No\" is %d px, its cells in sight need %d px", records, width, need);
+    QVERIFY2(width >= need, qPrintable(QStringLiteral("%1 px for %2 px").arg(width).arg(need)));
+    if (records < 100)
+      QCOMPARE(width, 35);
+    // The other columns keep their widths, and the window shows them all.
+    QCOMPARE(grid->horizontalHeader()->sectionSize(1), 170);
+    QVERIFY(fForm->width() >= grid->horizontalHeader()->length());
   }
 };
 
