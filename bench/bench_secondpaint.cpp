@@ -6,7 +6,9 @@
 //  (b) the Duration field alone: a window of the same size with one read-only line edit
 //      whose text is set once a second;
 //  (c) the same window whose one-second timer fires and sets nothing: what waking once
-//      a second costs by itself.
+//      a second costs by itself;
+//  (d) the same window with a plain label in the field's place, its text set once a
+//      second: the least a repaint of the text costs.
 // FENWO_BENCH_ROUNDS rounds (default 5) of FENWO_BENCH_SECONDS seconds (default 6) per
 // case; the main thread's processor time per minute, median (min .. max), (a) against
 // (b) round by round; then what (a) painted, by widget.
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -67,15 +71,26 @@ void Wait(int aMs) {
 // the field is.
 class TBareField {
 public:
-  explicit TBareField(bool aSetText) : fSetText(aSetText) {
+  enum TKind { LineEdit, NothingSet, Label };
+  explicit TBareField(TKind aKind) {
     fWindow.resize(745, 270);
-    fField = new QLineEdit(QStringLiteral("00:00:00"), &fWindow);
-    fField->setGeometry(288, 7, 53, 21);
-    fField->setReadOnly(true);
+    QWidget *shown = nullptr;
+    if (aKind == Label) {
+      auto *label = new QLabel(QStringLiteral("00:00:00"), &fWindow);
+      fSet = [label](const QString &aText) { label->setText(aText); };
+      shown = label;
+    } else {
+      auto *field = new QLineEdit(QStringLiteral("00:00:00"), &fWindow);
+      field->setReadOnly(true);
+      if (aKind == LineEdit)
+        fSet = [field](const QString &aText) { field->setText(aText); };
+      shown = field;
+    }
+    shown->setGeometry(288, 7, 53, 21);
     QObject::connect(&fEach, &QTimer::timeout, [this] {
       ++fCount;
-      if (fSetText)
-        fField->setText(QStringLiteral("00:00:%1").arg(fCount % 60, 2, 10, QLatin1Char('0')));
+      if (fSet)
+        fSet(QStringLiteral("00:00:%1").arg(fCount % 60, 2, 10, QLatin1Char('0')));
     });
   }
   void Start() {
@@ -88,9 +103,8 @@ public:
   }
 
 private:
-  bool fSetText;
+  std::function<void(const QString &)> fSet;
   QWidget fWindow;
-  QLineEdit *fField = nullptr;
   QTimer fEach;
   int fCount = 0;
 };
@@ -130,9 +144,10 @@ int main(int argc, char **argv) {
   TMainFormDeps deps;
   deps.Args = {QStringLiteral("/DEFAULT")};
   TMainFormTavlek window(std::move(deps));
-  TBareField field(true);
-  TBareField timerOnly(false);
-  benchlog::TSeries program, fieldAlone, wakeOnly;
+  TBareField field(TBareField::LineEdit);
+  TBareField timerOnly(TBareField::NothingSet);
+  TBareField label(TBareField::Label);
+  benchlog::TSeries program, fieldAlone, wakeOnly, labelAlone;
   TPaintCounter counter;
   for (int round = 0; round < rounds; ++round) {
     window.show();
@@ -149,6 +164,10 @@ int main(int argc, char **argv) {
     timerOnly.Start();
     wakeOnly.Values.push_back(MsPerMinute(seconds, nullptr));
     timerOnly.Stop();
+
+    label.Start();
+    labelAlone.Values.push_back(MsPerMinute(seconds, nullptr));
+    label.Stop();
   }
 
   std::printf("a second of a run at the default interval, window shown (%s); %d rounds of "
@@ -158,6 +177,7 @@ int main(int argc, char **argv) {
   Print("(a) the program, a run on", program);
   Print("(b) the Duration field alone, set once a second", fieldAlone);
   Print("(c) a window woken once a second, nothing set", wakeOnly);
+  Print("(d) a plain label alone, set once a second", labelAlone);
   benchlog::TSeries ratio;
   for (std::size_t i = 0; i < program.Values.size(); ++i)
     ratio.Values.push_back(program.Values[i] / fieldAlone.Values[i]);

@@ -9,5 +9,14 @@ TForm1::TForm1(QWidget *aParent) : QWidget(aParent) {
   resize(438, 274);
   lblInfo = new QLabel(QStringLiteral("PC activity simulator - Version:  "), this);
   lblInfo->setObjectName(QStringLiteral("lblInfo"));
-  lblInfo->adjustSize();
+}
+
+void TForm1::showEvent(QShowEvent *aEvent) {
+  // The caption is measured when the window is first shown, not at start-up: the window
+  // is made hidden, and measuring text in the desktop's font loads that font.
+  if (!fLabelSized) {
+    fLabelSized = true;
+    lblInfo->adjustSize();
+  }
+  QWidget::showEvent(aEvent);
 }

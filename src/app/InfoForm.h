@@ -13,4 +13,10 @@ public:
   explicit TForm1(QWidget *aParent = nullptr);
 
   QLabel *lblInfo = nullptr;
+
+protected:
+  void showEvent(QShowEvent *aEvent) override;
+
+private:
+  bool fLabelSized = false;
 };

@@ -56,6 +56,41 @@ private slots:
       QCOMPARE(picture.pixelColor(x, 50), QColor(Qt::white));
   }
 
+  // A picture nothing has drawn on has no pixels; it shows and reads as its one colour,
+  // and gets pixels when it is read or grows in another colour.
+  void onePicturedColourNeedsNoPixels() {
+    TImage image;
+    image.resize(320, 160);
+    image.GrowPicture(QSize(200, 150), Qt::yellow);
+    image.GrowPicture(QSize(250, 150), Qt::yellow);
+    QVERIFY(!image.PictureMade());
+    QCOMPARE(image.PictureSize(), QSize(250, 150));
+    image.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&image));
+    const QImage shown = image.grab().toImage();
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::yellow));
+    QCOMPARE(shown.pixelColor(249, 149), QColor(Qt::yellow));
+    const QColor beyond = image.palette().color(QPalette::Window);
+    QCOMPARE(shown.pixelColor(250, 10), beyond);
+    QCOMPARE(shown.pixelColor(10, 150), beyond);
+    QVERIFY(!image.PictureMade());
+
+    image.GrowPicture(QSize(300, 150), Qt::blue);
+    QVERIFY(image.PictureMade());
+    const QImage &picture = image.Picture();
+    QCOMPARE(picture.size(), QSize(300, 150));
+    QCOMPARE(picture.pixelColor(0, 0), QColor(Qt::yellow));
+    QCOMPARE(picture.pixelColor(249, 149), QColor(Qt::yellow));
+    QCOMPARE(picture.pixelColor(250, 0), QColor(Qt::blue));
+    QCOMPARE(picture.pixelColor(299, 149), QColor(Qt::blue));
+
+    TImage read;
+    read.GrowPicture(QSize(40, 30), Qt::green);
+    QCOMPARE(read.Picture().size(), QSize(40, 30));
+    QVERIFY(read.PictureMade());
+    QCOMPARE(read.Picture().pixelColor(39, 29), QColor(Qt::green));
+  }
+
 private:
   std::unique_ptr<TImage> fWidget;
   std::unique_ptr<TCanvas> fCanvas;

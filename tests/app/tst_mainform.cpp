@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Canvas.h"
 #include "FakeClock.h"
 #include "Image.h"
+#include "InfoForm.h"
 #include "MainForm.h"
 #include "Parts.h"
 #include "RecordingPointer.h"
@@ -44,6 +46,22 @@ private slots:
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
     QCOMPARE(w->windowTitle(), QStringLiteral("Fenwo Paint - v.1.9.3.1"));
     QCOMPARE(w->objectName(), QStringLiteral("MainFormTavlek"));
+  }
+
+  void informationWindow() {
+    TForm1 form;
+    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Information"));
+    QCOMPARE(form.size(), QSize(438, 274));
+    QVERIFY(form.isHidden());
+    QCOMPARE(form.lblInfo->objectName(), QStringLiteral("lblInfo"));
+    QCOMPARE(form.lblInfo->text(), QStringLiteral("PC activity simulator - Version:  "));
+    // Shown, the caption has its whole width.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.lblInfo->size(), form.lblInfo->sizeHint());
+    QVERIFY(form.lblInfo->width() >=
+            form.lblInfo->fontMetrics().horizontalAdvance(form.lblInfo->text().trimmed()));
   }
 
   void switches_data() {
@@ -315,6 +333,26 @@ private slots:
     w->resize(500, 200);
     QTRY_VERIFY(w->Image()->width() < before.width());
     QVERIFY(w->Image()->Picture().width() >= before.width() + 100);
+  }
+
+  // The window's picture gets its pixels when the first shape is drawn on it: the shape
+  // is there, on the white the canvas showed until then.
+  void firstShapeMakesThePicture() {
+    auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(!w->Image()->PictureMade());
+    QCOMPARE(w->Image()->grab().toImage().pixelColor(300, 200), QColor(Qt::white));
+    TCanvas *canvas = w->Canvas();
+    canvas->SetPenColor(clRed);
+    canvas->SetBrushColor(clRed);
+    canvas->SetBrushStyle(TBrushStyle::bsSolid);
+    canvas->Ellipse(290, 190, 310, 210);
+    QVERIFY(w->Image()->PictureMade());
+    const QImage &picture = w->Image()->Picture();
+    QCOMPARE(picture.size(), w->Image()->size());
+    QCOMPARE(picture.pixelColor(300, 200), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(10, 200), QColor(Qt::white));
   }
 
   // The start button keeps its distance from the bottom right corner.

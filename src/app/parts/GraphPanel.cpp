@@ -178,8 +178,7 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   const QFont labelFont = PixelFont(font(), 10, true);
   const auto rowLabel = [&](const char *aSuffix, const QString &aText, int aX,
                             const QString &aHint) {
-    QLabel *l = MakeLabel(row.pnlRange, named("lbl", aSuffix), aText, aX, 5);
-    l->setFont(labelFont);
+    QLabel *l = MakeLabel(row.pnlRange, named("lbl", aSuffix), aText, aX, 5, labelFont);
     // On the panel's button-face background a label would take ButtonText; the row's
     // colour is its WindowText; a shade of it where the colour itself would not read on
     // the desktop's button face (red on a light grey, blue on a dark one).

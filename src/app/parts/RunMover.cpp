@@ -18,6 +18,38 @@
 
 #include <algorithm>
 
+namespace {
+
+// The canvas of the window's picture: the picture's pixels are made when the first shape
+// is drawn, not before (a run that draws nothing never needs them).
+class TPictureCanvas final : public TCanvas {
+public:
+  explicit TPictureCanvas(TImage &aImage) : TCanvas(aImage.CanvasTarget()), fImage(aImage) {}
+
+  void Ellipse(int aLeft, int aTop, int aRight, int aBottom) override {
+    fImage.MakePicture();
+    TCanvas::Ellipse(aLeft, aTop, aRight, aBottom);
+  }
+  void FillRect(int aLeft, int aTop, int aRight, int aBottom) override {
+    fImage.MakePicture();
+    TCanvas::FillRect(aLeft, aTop, aRight, aBottom);
+  }
+  void FrameRect(int aLeft, int aTop, int aRight, int aBottom) override {
+    fImage.MakePicture();
+    TCanvas::FrameRect(aLeft, aTop, aRight, aBottom);
+  }
+  void RoundRect(int aLeft, int aTop, int aRight, int aBottom, int aCornerW,
+                 int aCornerH) override {
+    fImage.MakePicture();
+    TCanvas::RoundRect(aLeft, aTop, aRight, aBottom, aCornerW, aCornerH);
+  }
+
+private:
+  TImage &fImage;
+};
+
+} // namespace
+
 class TRunMover::TDrawHost final : public IDrawHost {
 public:
   explicit TDrawHost(TRunMover &aMover) : fMover(aMover) {}
@@ -89,7 +121,7 @@ private:
 TRunMover::TRunMover(TImage &aImage, TGraphPanel &aGraph, TOptionPanel &aOptions,
                      QWidget &aWindow)
     : fImage(aImage), fGraph(aGraph), fOptions(aOptions), fWindow(aWindow) {
-  fCanvas = std::make_unique<TCanvas>(&fImage.Picture());
+  fCanvas = std::make_unique<TPictureCanvas>(fImage);
   // A run draws a shape per point, and the picture is shown only every few milliseconds:
   // the shapes in between are written together, each pixel once.
   fCanvas->SetHoldBack(true);

@@ -121,6 +121,17 @@ QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, 
   return label;
 }
 
+QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY,
+                  const QFont &aFont) {
+  auto *label = new QLabel(aText, aParent);
+  label->setObjectName(aName);
+  label->move(aX, aY);
+  // The font before the first sizing: each sizing lays the caption out.
+  label->setFont(aFont);
+  label->adjustSize();
+  return label;
+}
+
 QStringList ComboItems(const QComboBox *aCombo) {
   QStringList items;
   for (int i = 0; i < aCombo->count(); ++i)

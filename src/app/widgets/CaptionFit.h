@@ -31,8 +31,10 @@ int TextWidth(const QFont &aFont, const QStringList &aTexts);
 void FitCaption(QWidget *aWidget, const QStringList &aTexts, int aRoom = 0);
 inline constexpr int MinPixels = 7;
 
-// A label at (aX, aY) as wide as its caption.
+// A label at (aX, aY) as wide as its caption, in its parent's font or in aFont.
 QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY);
+QLabel *MakeLabel(QWidget *aParent, const QString &aName, const QString &aText, int aX, int aY,
+                  const QFont &aFont);
 // The items of a combo box, the texts it must have room for.
 QStringList ComboItems(const QComboBox *aCombo);
 // The room from a control's left edge to aNextLeft, the next control's, less aGap.

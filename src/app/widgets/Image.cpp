@@ -56,48 +56,78 @@ void TImage::FinishDrawing() const {
 }
 
 QImage &TImage::Picture() {
+  MakePicture();
   FinishDrawing();
   return fPicture;
 }
 
 const QImage &TImage::Picture() const {
+  // Reading the picture makes its pixels; what it shows does not change.
+  const_cast<TImage *>(this)->MakePicture();
   FinishDrawing();
   return fPicture;
 }
 
-void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
-  // Shapes held back were clipped to the picture as it was; write them before it grows.
-  FinishDrawing();
-  const QSize old = fPicture.size();
-  // No window shows more of the picture than the desktop holds, so it stops growing there.
-  const QSize limit = screen() ? screen()->virtualSize() : aSize;
-  const int w = qMax(old.width(), qMin(aSize.width(), limit.width()));
-  const int h = qMax(old.height(), qMin(aSize.height(), limit.height()));
-  if ((w == old.width() && h == old.height()) || w <= 0 || h <= 0)
+QSize TImage::PictureSize() const { return fUnmade.isEmpty() ? fPicture.size() : fUnmade; }
+
+void TImage::MakePicture() {
+  if (fUnmade.isEmpty())
     return;
+  const QSize size = fUnmade;
+  fUnmade = QSize();
+  // Out of memory the picture stays empty, as a picture that could not grow keeps its size.
+  GrowStore(size.width(), size.height(), fUnmadeFill);
+}
+
+bool TImage::GrowStore(int aWidth, int aHeight, QRgb aFill) {
+  const QSize old = fPicture.size();
+  const int w = aWidth, h = aHeight;
+  // No window shows more of the picture than the desktop holds, so it stops growing there.
+  const QSize limit = screen() ? screen()->virtualSize() : QSize(w, h);
   if (!fStore || w > fStore->width() || h > fStore->height()) {
     auto store = std::make_shared<QImage>(
         qMax(StoreExtent(w, limit.width()), fStore ? fStore->width() : 0),
         qMax(StoreExtent(h, limit.height()), fStore ? fStore->height() : 0),
         QImage::Format_RGB32);
     if (store->isNull())
-      return; // out of memory: the picture keeps its size
+      return false;
     CopyPixels(fPicture, *store);
     fStore = std::move(store);
   } else if (!fPicture.isNull() && fPicture.constBits() != fStore->constBits()) {
     // Writing while a copy of the picture was held moved its pixels out of the store.
     CopyPixels(fPicture, *fStore);
   }
-  const QRect right(old.width(), 0, w - old.width(), h);
-  const QRect below(0, old.height(), old.width(), h - old.height());
-  FillPixels(*fStore, right, aFill.rgb());
-  FillPixels(*fStore, below, aFill.rgb());
+  FillPixels(*fStore, QRect(old.width(), 0, w - old.width(), h), aFill);
+  FillPixels(*fStore, QRect(0, old.height(), old.width(), h - old.height()), aFill);
   fPicture = QImage(fStore->bits(), w, h, fStore->bytesPerLine(), QImage::Format_RGB32,
                     ReleaseStore, new std::shared_ptr<QImage>(fStore));
+  return true;
+}
+
+void TImage::GrowPicture(const QSize &aSize, const QColor &aFill) {
+  // Shapes held back were clipped to the picture as it was; write them before it grows.
+  FinishDrawing();
+  const QSize old = PictureSize();
+  // No window shows more of the picture than the desktop holds, so it stops growing there.
+  const QSize limit = screen() ? screen()->virtualSize() : aSize;
+  const int w = qMax(old.width(), qMin(aSize.width(), limit.width()));
+  const int h = qMax(old.height(), qMin(aSize.height(), limit.height()));
+  if ((w == old.width() && h == old.height()) || w <= 0 || h <= 0)
+    return;
+  const QRgb fill = aFill.rgb();
+  if (old.isEmpty() || (!fUnmade.isEmpty() && fill == fUnmadeFill)) {
+    // Nothing drawn on it yet and all of it one colour: no pixels until they are needed.
+    fUnmade = QSize(w, h);
+    fUnmadeFill = fill;
+  } else {
+    MakePicture();
+    if (!GrowStore(w, h, fill))
+      return; // out of memory: the picture keeps its size
+  }
   // Shown with the other changes at the refresh's pace; a resize has already asked for
   // the area it uncovered.
-  PictureChanged(right);
-  PictureChanged(below);
+  PictureChanged(QRect(old.width(), 0, w - old.width(), h));
+  PictureChanged(QRect(0, old.height(), old.width(), h - old.height()));
 }
 
 void TImage::PictureChanged(const QRect &aRect) {
@@ -137,10 +167,13 @@ void TImage::paintEvent(QPaintEvent *aEvent) {
   QPainter p(this);
   // Each pixel is written once: the picture where it reaches, the background beyond it.
   const QRegion area = aEvent->region();
-  const QRegion onPicture = area & QRect(QPoint(0, 0), fPicture.size());
+  const QRegion onPicture = area & QRect(QPoint(0, 0), PictureSize());
   for (const QRect &r : area - onPicture)
     p.fillRect(r, palette().color(QPalette::Window));
-  if (!fPicture.isNull()) {
+  if (!fUnmade.isEmpty()) {
+    for (const QRect &r : onPicture)
+      p.fillRect(r, QColor(fUnmadeFill));
+  } else if (!fPicture.isNull()) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &r : onPicture) {
       // Clipped to one rectangle the pixels are copied row by row; under the repaint's

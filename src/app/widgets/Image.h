@@ -24,6 +24,15 @@ public:
   // The picture, with everything the canvas has drawn on it.
   QImage &Picture();
   const QImage &Picture() const;
+  // The picture's size. A picture that nothing has drawn on or read yet is one colour and
+  // has no pixels: they are made (MakePicture) when first needed, and until then the
+  // widget paints that colour.
+  QSize PictureSize() const;
+  void MakePicture();
+  bool PictureMade() const { return fUnmade.isEmpty(); }
+  // The picture object itself, for a canvas that makes its pixels (MakePicture) before it
+  // draws.
+  QImage *CanvasTarget() { return &fPicture; }
   // The canvas that draws on the picture. Shapes it holds back are written before the
   // picture is shown, read or grown. It must outlive this widget or be unset first.
   void SetCanvas(TCanvas *aCanvas) { fCanvas = aCanvas; }
@@ -52,9 +61,14 @@ protected:
 
 private:
   void FinishDrawing() const;
+  // Grows the store and the picture to aWidth x aHeight, filling what is new with aFill;
+  // false when it cannot (no memory).
+  bool GrowStore(int aWidth, int aHeight, QRgb aFill);
 
   QImage fPicture;                  // a view of the top left of *fStore
   std::shared_ptr<QImage> fStore;   // kept alive by every view made of it
+  QSize fUnmade;                    // the size of a picture whose pixels are not made yet
+  QRgb fUnmadeFill = 0;             // and its colour
   QMenu *fPopupMenu = nullptr;
   TCanvas *fCanvas = nullptr;
   // Changed areas not yet shown: at most MaxPending boxes; a new change joins the box it
