@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
@@ -121,6 +122,8 @@ private slots:
     QList<QDateTime> starts;
     {
       TDatMod mod(QStringLiteral("FenwoPaint.db"));
+      // On Windows no variable moves the log: the test starts from it removed there.
+      QFile::remove(mod.FilePath());
       QVERIFY(mod.TavlekDB_Ready(true));
       // Every 97 minutes from March to November, then a few going back in time.
       QDateTime at(QDate(2024, 3, 29), QTime(0, 0, 0, 125));
