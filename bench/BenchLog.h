@@ -77,6 +77,14 @@ struct TSeries {
   double Max() const { return Values.empty() ? 0 : *std::max_element(Values.begin(), Values.end()); }
 };
 
+// aA / aB taken run by run (the runs were made in turn).
+inline TSeries RatioByRun(const TSeries &aA, const TSeries &aB) {
+  TSeries ratio;
+  for (std::size_t i = 0; i < aA.Values.size() && i < aB.Values.size(); ++i)
+    ratio.Values.push_back(aA.Values[i] / aB.Values[i]);
+  return ratio;
+}
+
 inline QString LoadAverage() {
   QFile file(QStringLiteral("/proc/loadavg"));
   if (!file.open(QIODevice::ReadOnly))
@@ -89,9 +97,7 @@ inline void PrintSeries(const char *aWhat, const TSeries &aSeries, const TSeries
   std::printf("    %-44s %9.1f  (%.1f .. %.1f)", aWhat, aSeries.Median(), aSeries.Min(),
               aSeries.Max());
   if (aVs) {
-    TSeries ratio;
-    for (std::size_t i = 0; i < aSeries.Values.size() && i < aVs->Values.size(); ++i)
-      ratio.Values.push_back(aSeries.Values[i] / aVs->Values[i]);
+    const TSeries ratio = RatioByRun(aSeries, *aVs);
     std::printf("  %5.2fx sqlite3 (%.2f .. %.2f)", ratio.Median(), ratio.Min(), ratio.Max());
   }
   std::printf("\n");

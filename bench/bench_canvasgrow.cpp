@@ -79,9 +79,7 @@ void Print(const char *aWhat, const benchlog::TSeries &aSeries) {
 }
 
 void PrintRatio(const char *aWhat, const benchlog::TSeries &aA, const benchlog::TSeries &aB) {
-  benchlog::TSeries ratio;
-  for (std::size_t i = 0; i < aA.Values.size(); ++i)
-    ratio.Values.push_back(aA.Values[i] / aB.Values[i]);
+  const benchlog::TSeries ratio = benchlog::RatioByRun(aA, aB);
   std::printf("%-34s %8.2f     (%.2f .. %.2f)\n", aWhat, ratio.Median(), ratio.Min(),
               ratio.Max());
 }

@@ -148,9 +148,7 @@ int main(int argc, char **argv) {
   Print("journal: read back", read);
   Print("store with books, journal let go per transaction", store);
   Print("the sqlite3 shell storing as many in one transaction", shell);
-  benchlog::TSeries ratio;
-  for (std::size_t i = 0; i < store.Values.size(); ++i)
-    ratio.Values.push_back(store.Values[i] / shell.Values[i]);
+  const benchlog::TSeries ratio = benchlog::RatioByRun(store, shell);
   std::printf("  store / shell, round by round: %.2fx (%.2f .. %.2f); %.0f runs/s stored\n",
               ratio.Median(), ratio.Min(), ratio.Max(), count / (store.Median() / 1000.0));
   std::printf("  last round: %d transactions, longest between two commits %lld ms, stored %lld\n",

@@ -178,9 +178,7 @@ int main(int argc, char **argv) {
   Print("(b) the Duration field alone, set once a second", fieldAlone);
   Print("(c) a window woken once a second, nothing set", wakeOnly);
   Print("(d) a plain label alone, set once a second", labelAlone);
-  benchlog::TSeries ratio;
-  for (std::size_t i = 0; i < program.Values.size(); ++i)
-    ratio.Values.push_back(program.Values[i] / fieldAlone.Values[i]);
+  const benchlog::TSeries ratio = benchlog::RatioByRun(program, fieldAlone);
   std::printf("  (a) / (b), round by round: %.2fx (%.2f .. %.2f)\n", ratio.Median(), ratio.Min(),
               ratio.Max());
   std::printf("  paint events per second of (a), by widget (pixels painted per second):\n");

@@ -304,9 +304,7 @@ void BenchLoads(TAnswerYes &aPrompt) {
                     size);
         PrintSeries("the log of one run", one);
         PrintSeries("the big log", big);
-        TSeries ratio;
-        for (std::size_t i = 0; i < big.Values.size(); ++i)
-          ratio.Values.push_back(big.Values[i] / one.Values[i]);
+        const TSeries ratio = RatioByRun(big, one);
         std::printf("    %-44s %9.2fx (%.2f .. %.2f)\n", "ratio, run by run", ratio.Median(),
                     ratio.Min(), ratio.Max());
       }
