@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ctime>
 
 class TestLogDates : public QObject {
   Q_OBJECT
@@ -171,16 +170,7 @@ private slots:
 };
 
 int main(int argc, char **argv) {
-#ifdef Q_OS_WIN
-  // Windows' C library would read TZ as a rule of its own (with the United States' change
-  // days); without it local time follows the system's zone, which Wine takes from the
-  // TZ it was started with (the test's CTest environment).
-  qunsetenv("TZ");
-  _tzset();
-#else
-  qputenv("TZ", "Europe/Warsaw");
-  tzset();
-#endif
+  fenwo::test::UseTimeZone("Europe/Warsaw");
   fenwo::test::IsolateUserFolders();
   QCoreApplication app(argc, argv);
   TestLogDates tc;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace fenwo::test {
 
@@ -26,6 +27,20 @@ QString IsolateUserFolders() {
   QStandardPaths::setTestModeEnabled(true);
 #endif
   return base;
+}
+
+void UseTimeZone(const char *aZone) {
+#ifdef Q_OS_WIN
+  // Windows' C library would read TZ as a rule of its own (with the United States' change
+  // days); without it local time follows the system's zone, which Wine takes from the
+  // TZ it was started with (the test's CTest environment).
+  Q_UNUSED(aZone);
+  qunsetenv("TZ");
+  _tzset();
+#else
+  qputenv("TZ", aZone);
+  tzset();
+#endif
 }
 
 void RequireXServer() {

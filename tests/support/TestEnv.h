@@ -14,6 +14,11 @@ namespace fenwo::test {
 // Call before QApplication is created. Returns that folder.
 QString IsolateUserFolders();
 
+// Local time in aZone (a name such as "Europe/Warsaw") for the whole process, for tests of
+// local time across changes of the clocks. Call before QCoreApplication is created. On
+// Windows the zone comes from the test's CTest environment instead (TZ=aZone there).
+void UseTimeZone(const char *aZone);
+
 // For tests that need a real X server (scripts/test.sh starts Xvfb and exports DISPLAY):
 // without a display the process exits with 77, which CTest reports as skipped.
 void RequireXServer();
