@@ -4,6 +4,7 @@
 // and none lands elsewhere (outside the window, or on one of its controls such as the
 // Start button). The window runs as a native Wayland client or, on GNOME, through
 // Xwayland (QT_QPA_PLATFORM).
+#include "CanvasPresses.h"
 #include "Image.h"
 #include "MainForm.h"
 #include "Parts.h"
@@ -61,12 +62,12 @@ public:
 
 protected:
   bool eventFilter(QObject *aObject, QEvent *aEvent) override {
-    if (aEvent->type() == QEvent::MouseButtonPress) {
-      if (aObject == fWindow)
-        ++AtWindow;
-      else if (aObject == fCanvas)
-        ++OnCanvas;
-    }
+    // The window is told of every press; the canvas gets the second of a double click
+    // as the double click itself.
+    if (aObject == fWindow && aEvent->type() == QEvent::MouseButtonPress)
+      ++AtWindow;
+    else if (aObject == fCanvas && TCanvasPresses::IsPress(aEvent))
+      ++OnCanvas;
     return false;
   }
 

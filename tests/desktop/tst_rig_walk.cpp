@@ -5,6 +5,7 @@
 // neither the pointer nor a click), and every move resets the desktop's idle time; once
 // with the pointer in the program's window when the run starts, once with it parked
 // outside. The other window is this executable started again with FENWO_OTHER_WINDOW.
+#include "CanvasPresses.h"
 #include "Image.h"
 #include "MainForm.h"
 #include "Parts.h"
@@ -96,23 +97,6 @@ protected:
       At = static_cast<QSinglePointEvent *>(aEvent)->position().toPoint();
     return false;
   }
-};
-
-// Button presses that reach the program's canvas.
-class TCanvasPresses final : public QObject {
-public:
-  explicit TCanvasPresses(QWidget *aCanvas) : fCanvas(aCanvas) {}
-  int Count = 0;
-
-protected:
-  bool eventFilter(QObject *aObject, QEvent *aEvent) override {
-    if (aEvent->type() == QEvent::MouseButtonPress && aObject == fCanvas)
-      ++Count;
-    return false;
-  }
-
-private:
-  QWidget *fCanvas;
 };
 
 bool OnGnome() { return qEnvironmentVariable("XDG_CURRENT_DESKTOP") == QLatin1String("GNOME"); }

@@ -4,6 +4,7 @@
 // pointer as another program reads it (xdotool) stands only on the canvas, over what the
 // run paints, and a click follows every move.
 
+#include "CanvasPresses.h"
 #include "Image.h"
 #include "MainForm.h"
 #include "Parts.h"
@@ -36,22 +37,6 @@ std::optional<QPoint> PointerFromOutside() {
     return std::nullopt;
   return QPoint(x, y);
 }
-
-class TCanvasPresses final : public QObject {
-public:
-  explicit TCanvasPresses(QWidget *aCanvas) : fCanvas(aCanvas) {}
-  int Count = 0;
-
-protected:
-  bool eventFilter(QObject *aObject, QEvent *aEvent) override {
-    if (aEvent->type() == QEvent::MouseButtonPress && aObject == fCanvas)
-      ++Count;
-    return false;
-  }
-
-private:
-  QWidget *fCanvas;
-};
 
 } // namespace
 
