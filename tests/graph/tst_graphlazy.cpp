@@ -17,6 +17,7 @@
 #include "TestEnv.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,6 +221,18 @@ private slots:
     const QByteArray a = Read(unshown);
     QVERIFY(a.contains("PenSize="));
     QCOMPARE(a, Read(shown));
+  }
+
+  // A screen reader that starts finds every control of the hidden panel.
+  void screenReaderMakesThem() {
+    auto w = MakeWindow(IniPath());
+    QVERIFY(!w->Graph().ControlsMade());
+    QAccessible::setActive(true);
+    const bool made = w->Graph().ControlsMade();
+    QAccessible::setActive(false);
+    QVERIFY(made);
+    QVERIFY(w->findChild<QComboBox *>(QStringLiteral("cbShape")));
+    QVERIFY(!Ctl(*w, "pnlGraph")->isVisibleTo(w.get()));
   }
 
   // Made during a run, the range controls are locked as the run locked them.

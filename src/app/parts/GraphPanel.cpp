@@ -110,6 +110,7 @@ TGraphPanel::TGraphPanel(IPrompt &aPrompt, QWidget *aParent)
   fHeld.SizePositionHint = fHeld.SizeFromHint = QStringLiteral("1");
   fHeld.SizeToHint = QStringLiteral("255");
   SetContentRight(ContentRight());
+  QAccessible::installActivationObserver(this);
 }
 
 // The controls as the design places them, then what the calls since start have put in
@@ -156,7 +157,7 @@ void TGraphPanel::MakeControls() {
   ShowHeldState();
 }
 
-TGraphPanel::~TGraphPanel() = default;
+TGraphPanel::~TGraphPanel() { QAccessible::removeActivationObserver(this); }
 
 void TGraphPanel::CreatePen() { fChangeColor = std::make_unique<TChangeColor>(); }
 

@@ -13,6 +13,7 @@
 #include "ChangeColor.h"
 #include "SidePanel.h"
 
+#include <QAccessible>
 #include <QString>
 
 #include <memory>
@@ -43,7 +44,7 @@ inline constexpr const char *ShapeNames[] = {"Fill Circle", "Circle",          "
                                              "Fill Round Rect", "Round Rect", "Random"};
 } // namespace GraphDesign
 
-class TGraphPanel final : public TSidePanel {
+class TGraphPanel final : public TSidePanel, public QAccessible::ActivationObserver {
   Q_OBJECT
 
 public:
@@ -89,6 +90,8 @@ public:
   // Shown, the panel has its controls; collapsed or expanded, it is as wide as they need.
   void setVisible(bool aVisible) override;
   void SetCollapsed(bool aCollapse);
+  // A screen reader that starts reads every control, shown or not.
+  void accessibilityActiveChanged(bool aActive) override;
 
 signals:
   // "Color to canvas": the whole picture takes this colour.

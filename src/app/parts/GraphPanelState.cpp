@@ -50,6 +50,11 @@ void TGraphPanel::SetCollapsed(bool aCollapse) {
   TSidePanel::SetCollapsed(aCollapse);
 }
 
+void TGraphPanel::accessibilityActiveChanged(bool aActive) {
+  if (aActive)
+    MakeControls();
+}
+
 void TGraphPanel::LoadSettings(const TStoredSettings &aSettings) {
   const TStoredSettings &s = aSettings;
   if (!s.KeyFound())
