@@ -131,11 +131,11 @@ void TMainFormTavlek::CreateControls() {
 #endif
 
   // Tab reads the window as it is laid out: the option panel with its arrow last, the
-  // graph panel likewise, then Start.
+  // graph panel likewise (its controls, made when first needed, go before its arrows),
+  // then Start.
   const auto child = [this](const char *aName) { return findChild<QWidget *>(QLatin1String(aName)); };
   const char *const after[][2] = {{"chkOnlyTimeCount", "imgOptionRight"},
                                   {"imgOptionRight", "imgOptionLeft"},
-                                  {"chkRandomPen", "imgGraphRight"},
                                   {"imgGraphRight", "imgGraphLeft"},
                                   {"imgGraphLeft", "btnSetMPos"}};
   for (const auto &pair : after)

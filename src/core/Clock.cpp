@@ -5,6 +5,7 @@ namespace {
 class TSystemClock final : public IClock {
 public:
   QDateTime Now() const override { return QDateTime::currentDateTime(); }
+  qint64 NowMSecs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 } // namespace
 

@@ -124,6 +124,7 @@ void TRunSession::StartRun() {
   DrawNextInterval();
   tmrSetPos->start();
   fWorkTime = fClock.Now();
+  fWorkTimeMSecs = fWorkTime.toMSecsSinceEpoch();
   fSumCurrent.Start_time = fWorkTime;
   fSumCurrent.End_time = fWorkTime;
   fSumCurrent.MoveCount = 0;
@@ -289,13 +290,17 @@ QString TRunSession::StopLine(const QDateTime &aNow) const {
 int TRunSession::ShownSeconds() const {
   if (!RunActive())
     return fLastRunSeconds;
-  return WholeSecondsBetween(fWorkTime, fClock.Now());
+  return static_cast<int>(RunMSecs() / 1000);
 }
+
+// What the duration field and its timer count: the moment now against the run's start,
+// with no local time worked out once a second.
+qint64 TRunSession::RunMSecs() const { return std::llabs(fClock.NowMSecs() - fWorkTimeMSecs); }
 
 // The duration field counts every second: the timer is set for just after the next
 // whole second of the run, so no second is skipped or shown twice.
 void TRunSession::ArmLiveTimer() {
-  const qint64 elapsed = std::llabs(fWorkTime.msecsTo(fClock.Now()));
+  const qint64 elapsed = RunMSecs();
   fLiveTimer->start(int(1000 - elapsed % 1000) + 5);
 }
 
@@ -308,7 +313,7 @@ void TRunSession::LiveTimerFired() {
 }
 
 QString TRunSession::DurationText() const {
-  const qint64 ms = std::llabs(fWorkTime.msecsTo(fClock.Now())) % (24LL * 3600 * 1000);
+  const qint64 ms = RunMSecs() % (24LL * 3600 * 1000);
   const QTime elapsed = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
   return QString::asprintf("%.2d:%.2d:%.2d", elapsed.hour(), elapsed.minute(), elapsed.second());
 }

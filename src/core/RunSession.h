@@ -141,6 +141,7 @@ private:
   static QString DaySuffix(const QDateTime &aMoment, const QDateTime &aNow);
   void ArmLiveTimer();
   void LiveTimerFired();
+  qint64 RunMSecs() const;
   void DrawNextInterval();
 
   IClock &fClock;
@@ -155,6 +156,7 @@ private:
   QString fPause;
   QDateTime fPlannedEnd;
   QDateTime fWorkTime;
+  qint64 fWorkTimeMSecs = 0; // fWorkTime as a moment
   TSumArr fSumArr;
   TSumElem fSumCurrent;
 

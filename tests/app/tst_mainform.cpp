@@ -236,7 +236,7 @@ private slots:
     QFETCH(QString, caption);
     QFETCH(QKeySequence, shortcut);
     auto w = MakeWindow({QStringLiteral("/DEFAULT")}, &fPrompt, &fClock);
-    auto *action = w->findChild<QAction *>(name);
+    auto *action = Find<QAction>(*w, name);
     QVERIFY(action);
     QCOMPARE(action->text(), caption);
     QCOMPARE(action->shortcut(), shortcut);

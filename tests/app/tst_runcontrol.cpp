@@ -682,9 +682,9 @@ private slots:
   }
 
   void rangeControlsAreLockedDuringARun() {
-    QWidget *random = Window().findChild<QWidget *>(QStringLiteral("btnRandomColor"));
-    QWidget *marker = Window().findChild<QWidget *>(QStringLiteral("imgGreenTo"));
-    QWidget *shape = Window().findChild<QWidget *>(QStringLiteral("cbShape"));
+    QWidget *random = Find(Window(), QStringLiteral("btnRandomColor"));
+    QWidget *marker = Find(Window(), QStringLiteral("imgGreenTo"));
+    QWidget *shape = Find(Window(), QStringLiteral("cbShape"));
     QVERIFY(random && marker && shape);
     Ctl<QCheckBox>(Window(), "chkStopTime")->setChecked(false);
     Window().Session().ToggleRun();

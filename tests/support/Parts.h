@@ -27,9 +27,30 @@
 #include <QObject>
 #include <QWidget>
 
+// The graph panel makes its controls the first time they are needed; a test that reaches
+// one of them by name needs them now, as a user showing the panel would.
+inline void MakeGraphControls(const QObject &aRoot) {
+  auto *panel = qobject_cast<TGraphPanel *>(const_cast<QObject *>(&aRoot));
+  if (!panel)
+    panel = aRoot.findChild<TGraphPanel *>();
+  if (panel)
+    panel->MakeControls();
+}
+
+// A control by name, or null where there is none of that kind.
+template <class T = QWidget>
+T *Find(const QObject &aRoot, const QString &aName) {
+  T *found = aRoot.findChild<T *>(aName);
+  if (!found) {
+    MakeGraphControls(aRoot);
+    found = aRoot.findChild<T *>(aName);
+  }
+  return found;
+}
+
 template <class T = QWidget>
 T *Ctl(const QObject &aRoot, const char *aName) {
-  T *found = aRoot.findChild<T *>(QLatin1String(aName));
+  T *found = Find<T>(aRoot, QLatin1String(aName));
   if (!found)
     qFatal("no control named %s of the expected kind", aName);
   return found;

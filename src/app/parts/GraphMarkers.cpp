@@ -33,13 +33,25 @@ QString Num(int aValue) { return QString::number(aValue); }
 } // namespace
 
 void TGraphPanel::LayoutGraphBars() {
+  if (!fMade) {
+    // The bars lie where the design puts them (they span the room between the markers'
+    // design places), and so do the factors; the panel's width is read when asked for.
+    fTavlekFactor = static_cast<float>(GraphDesign::BarWidth) / 255.0f;
+    fTavlekWidth = RoundHalfEven(GraphDesign::PositionWidth / 2.0);
+    fHeld.LaidOut = true;
+    return;
+  }
+  LayoutBars();
+  fTavlekFactor = static_cast<float>(fRedRow.Gradient->width()) / 255.0f;
+  fTavlekWidth = RoundHalfEven(fRedRow.imgPosition->width() / 2.0);
+}
+
+void TGraphPanel::LayoutBars() {
   for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow}) {
     const int fromWidth = row->imgFrom->width();
     row->Gradient->setGeometry(fromWidth + 1, row->Gradient->y(),
                                row->imgTo->x() - fromWidth - 2, row->Gradient->height());
   }
-  fTavlekFactor = static_cast<float>(fRedRow.Gradient->width()) / 255.0f;
-  fTavlekWidth = RoundHalfEven(fRedRow.imgPosition->width() / 2.0);
   fPanelWidth = width();
   for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow}) {
     row->shpIndicator->setGeometry(row->shpIndicator->x(), row->Gradient->y(),
@@ -58,7 +70,8 @@ TGraphPanel::TGraphRow *TGraphPanel::RowOf(TColor aColor) {
 }
 
 int TGraphPanel::PixelToValue(int aX, TColor aColor, bool aInRange) {
-  fTavlekFactor = static_cast<float>(fRedRow.Gradient->width()) / 255.0f;
+  fTavlekFactor =
+      static_cast<float>(fMade ? fRedRow.Gradient->width() : GraphDesign::BarWidth) / 255.0f;
   int v = ValueAtPixel(aX, fTavlekFactor, aColor == clBlack ? 1 : 0);
   if (aInRange && fTavlekFactor > 0.0f) {
     const TChannelFields f = FieldsOf(*fChangeColor, aColor);
@@ -73,6 +86,15 @@ int TGraphPanel::PixelToValue(int aX, TColor aColor, bool aInRange) {
 }
 
 void TGraphPanel::SetColorControls(bool aExt) {
+  if (!fMade) {
+    // Shown when the controls are made (ShowHeldState).
+    fTavlekFactor = static_cast<float>(GraphDesign::BarWidth) / 255.0f;
+    fTavlekWidth = GraphDesign::PositionWidth / 2;
+    fHeld.PenShown = true;
+    fHeld.PenShownExt = fHeld.PenShownExt || aExt;
+    fHeld.LastShownExt = aExt;
+    return;
+  }
   fTavlekFactor = static_cast<float>(fRedRow.Gradient->width()) / 255.0f;
   fTavlekWidth = fRedRow.imgPosition->width() / 2;
   const double f = fTavlekFactor;
@@ -265,35 +287,4 @@ void TGraphPanel::SetFullRange(TGraphRow &aRow, TColor aColor) {
   aRow.imgFrom->setToolTip(Num(from));
   aRow.imgTo->setToolTip(Num(to));
   SetCaption(aRow.lblRange, Num(from) + QStringLiteral(" : ") + Num(to));
-}
-
-// The size row's markers as stored (their places in pixels), and the values read back
-// from where they now stand.
-void TGraphPanel::LoadSizeRow(const TStoredSettings &aSettings) {
-  const TStoredSettings &s = aSettings;
-  if (s.Has("PenSize")) {
-    fSizeRow.shpIndicator->move(s.Integer("PenSize"), fSizeRow.shpIndicator->y());
-    fSizeRow.imgPosition->move(fSizeRow.shpIndicator->x() - fTavlekWidth, fSizeRow.imgPosition->y());
-    fChangeColor->SetSize(static_cast<quint8>(PixelToValue(fSizeRow.imgPosition->x(), clBlack, false)));
-    fSizeRow.imgPosition->setToolTip(QString::number(fChangeColor->Size()));
-  }
-  if (s.Has("SizeFrom")) {
-    fSizeRow.imgFrom->move(s.Integer("SizeFrom"), fSizeRow.imgFrom->y());
-    fChangeColor->SizeFrom =
-        static_cast<std::int16_t>(PixelToValue(fSizeRow.imgFrom->x(), clBlack, false));
-    fSizeRow.imgFrom->setToolTip(QString::number(fChangeColor->SizeFrom));
-  }
-  if (s.Has("SizeTo")) {
-    fSizeRow.imgTo->move(s.Integer("SizeTo"), fSizeRow.imgTo->y());
-    fChangeColor->SizeTo = static_cast<std::int16_t>(
-        PixelToValue(fSizeRow.imgTo->x() - fSizeRow.imgTo->width(), clBlack, false));
-    fSizeRow.imgTo->setToolTip(QString::number(fChangeColor->SizeTo));
-  }
-  if (fChangeColor->SizeFrom != 1 || fChangeColor->Size() != 1 || fChangeColor->SizeTo != 255) {
-    fSizeRow.lblRange->setText(fSizeRow.imgFrom->toolTip() + QStringLiteral(" : ") +
-                               fSizeRow.imgTo->toolTip());
-    fSizeRow.lblRange->adjustSize();
-    fSizeRow.lblPosition->setText(fSizeRow.imgPosition->toolTip());
-    fSizeRow.lblPosition->adjustSize();
-  }
 }

@@ -103,6 +103,30 @@ TGraphPanel::TGraphPanel(IPrompt &aPrompt, QWidget *aParent)
                  aParent),
       fPrompt(aPrompt) {
   hide();
+  fHeld.SizeIndicatorX = GraphDesign::BarLeft;
+  fHeld.SizePositionX = GraphDesign::PositionLeft;
+  fHeld.SizeFromX = GraphDesign::FromLeft;
+  fHeld.SizeToX = GraphDesign::ToLeft;
+  fHeld.SizePositionHint = fHeld.SizeFromHint = QStringLiteral("1");
+  fHeld.SizeToHint = QStringLiteral("255");
+  SetContentRight(ContentRight());
+  QAccessible::installActivationObserver(this);
+}
+
+// The controls as the design places them, then what the calls since start have put in
+// them, in the order those calls come at start (captions fitted, bars laid out,
+// settings, the pen shown, the run's lock).
+void TGraphPanel::MakeControls() {
+  if (fMade)
+    return;
+  fMade = true;
+  // The controls join the window's tab chain at its end; they take their place between
+  // the panel's arrows and what Tab reached after them.
+  QWidget *collapse = findChild<QWidget *>(QStringLiteral("imgGraphRight"));
+  QWidget *expand = findChild<QWidget *>(QStringLiteral("imgGraphLeft"));
+  QWidget *next = expand->nextInFocusChain();
+  while (next != expand && !(next->focusPolicy() & Qt::TabFocus))
+    next = next->nextInFocusChain();
   lblColors = MakeLabel(this, QStringLiteral("lblColors"), QStringLiteral("Color changes:"), 17, 1);
   const TRowDesign designs[4] = {
       {"Red", clRed, QRect(15, 17, 450, 24), QColor(255, 0, 0), 256, QColor(255, 0, 0), 0, 255,
@@ -120,11 +144,20 @@ TGraphPanel::TGraphPanel(IPrompt &aPrompt, QWidget *aParent)
   for (int i = 0; i < 4; ++i)
     CreateRow(*rows[i], designs[i]);
   CreateSwatchAndShape();
-  SetContentRight(ContentRight());
   RaiseArrows();
+  // Tab goes from the last control to the arrows, and on from there as before.
+  setTabOrder(chkRandomPen, collapse);
+  setTabOrder(collapse, expand);
+  if (next != expand)
+    setTabOrder(expand, next);
+  if (fHeld.Fitted)
+    FitControls();
+  if (fHeld.LaidOut)
+    LayoutBars();
+  ShowHeldState();
 }
 
-TGraphPanel::~TGraphPanel() = default;
+TGraphPanel::~TGraphPanel() { QAccessible::removeActivationObserver(this); }
 
 void TGraphPanel::CreatePen() { fChangeColor = std::make_unique<TChangeColor>(); }
 
@@ -143,14 +176,14 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
 
   row.Gradient = new TGradientBar(row.pnlRange);
   row.Gradient->setObjectName(named("Jv", "Gradient"));
-  row.Gradient->setGeometry(12, 4, 225, 16);
+  row.Gradient->setGeometry(GraphDesign::BarLeft, 4, GraphDesign::BarWidth, 16);
   row.Gradient->SetColors(Qt::black, d.BarEnd);
   row.Gradient->SetSteps(d.Steps);
 
   row.shpIndicator = new QFrame(row.pnlRange);
   row.shpIndicator->setObjectName(named("shp", "Indicator"));
   row.shpIndicator->setFrameShape(QFrame::NoFrame);
-  row.shpIndicator->setGeometry(12, 4, 1, 16);
+  row.shpIndicator->setGeometry(GraphDesign::BarLeft, 4, 1, 16);
   QPalette white = row.shpIndicator->palette();
   white.setColor(QPalette::Window, Qt::white);
   row.shpIndicator->setPalette(white);
@@ -158,14 +191,18 @@ void TGraphPanel::CreateRow(TGraphRow &aRow, const TRowDesign &aDesign) {
   row.shpIndicator->setAutoFillBackground(true);
   row.shpIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  auto *from = new TMarkerImage(TMarkerImage::TKind::From, QRect(0, 0, 11, 24), row.pnlRange);
+  auto *from = new TMarkerImage(TMarkerImage::TKind::From,
+                               QRect(GraphDesign::FromLeft, 0, GraphDesign::FromWidth, 24), row.pnlRange);
   from->setObjectName(named("img", "From"));
   from->setToolTip(Num(d.DesignFrom));
-  auto *to = new TMarkerImage(TMarkerImage::TKind::To, QRect(238, 0, 11, 24), row.pnlRange);
+  auto *to = new TMarkerImage(TMarkerImage::TKind::To,
+                             QRect(GraphDesign::ToLeft, 0, GraphDesign::ToWidth, 24), row.pnlRange);
   to->setObjectName(named("img", "To"));
   to->setToolTip(Num(d.DesignTo));
   auto *position =
-      new TMarkerImage(TMarkerImage::TKind::Position, QRect(1, 13, 23, 11), row.pnlRange);
+      new TMarkerImage(TMarkerImage::TKind::Position,
+                       QRect(GraphDesign::PositionLeft, 13, GraphDesign::PositionWidth, 11),
+                       row.pnlRange);
   position->setObjectName(named("img", "Position"));
   position->setToolTip(Num(d.DesignValue));
   row.imgFrom = from;
@@ -265,7 +302,7 @@ void TGraphPanel::CreateSwatchAndShape() {
 
   btnRandomColor = new QToolButton(this);
   btnRandomColor->setObjectName(QStringLiteral("btnRandomColor"));
-  btnRandomColor->setGeometry(556, 4, 35, 58);
+  btnRandomColor->setGeometry(GraphDesign::RandomColorLeft, 4, GraphDesign::RandomColorWidth, 58);
   btnRandomColor->setAutoRaise(true);
   btnRandomColor->setToolTip(QStringLiteral("Random color"));
   btnRandomColor->setAccessibleName(btnRandomColor->toolTip());
@@ -285,10 +322,8 @@ void TGraphPanel::CreateSwatchAndShape() {
   cbShape = new QComboBox(this);
   cbShape->setObjectName(QStringLiteral("cbShape"));
   cbShape->setGeometry(475, 69, 118, 21);
-  cbShape->addItems({QStringLiteral("Fill Circle"), QStringLiteral("Circle"),
-                     QStringLiteral("Fill Rect"), QStringLiteral("Rect"),
-                     QStringLiteral("Fill Round Rect"), QStringLiteral("Round Rect"),
-                     QStringLiteral("Random")});
+  for (const char *shape : GraphDesign::ShapeNames)
+    cbShape->addItem(QLatin1String(shape));
   // Nothing is painted until a shape is chosen: the empty box says so.
   cbShape->setPlaceholderText(QStringLiteral("Choose a shape"));
   cbShape->setCurrentIndex(-1);
@@ -313,14 +348,6 @@ void TGraphPanel::CreateSwatchAndShape() {
           [this] { emit CanvasColorRequested(shpCurrColor->BrushColor()); });
 }
 
-int TGraphPanel::ContentRight() const { return btnRandomColor->x() + btnRandomColor->width(); }
-
-bool TGraphPanel::RandomPen() const { return chkRandomPen->isChecked(); }
-
-bool TGraphPanel::WavePen() const { return fSizeRow.chkChange->isChecked(); }
-
-int TGraphPanel::ShapeIndex() const { return cbShape->currentIndex(); }
-
 void TGraphPanel::SetGraphDemo(bool aOn, bool aControlsHidden) {
   fGraphDemo = aOn;
   if (!aOn) {
@@ -334,6 +361,9 @@ void TGraphPanel::SetGraphDemo(bool aOn, bool aControlsHidden) {
 }
 
 void TGraphPanel::EnableColorControls(bool aEnable) {
+  fHeld.Enabled = aEnable;
+  if (!fMade)
+    return;
   // The range controls; the shape list, "Random Pen", the swatch and the range labels
   // stay usable during a run.
   for (TGraphRow *row : {&fRedRow, &fGreenRow, &fBlueRow, &fSizeRow})
@@ -349,41 +379,14 @@ void TGraphPanel::EnableColorControls(bool aEnable) {
   btnRandomColor->setEnabled(aEnable);
 }
 
-void TGraphPanel::LoadSettings(const TStoredSettings &aSettings) {
-  const TStoredSettings &s = aSettings;
-  if (!s.KeyFound())
-    return;
-  if (s.Has("RandomPen"))
-    chkRandomPen->setChecked(s.Bool("RandomPen"));
-  if (s.Has("WavePen"))
-    fSizeRow.chkChange->setChecked(s.Bool("WavePen"));
-  if (s.Has("PenSizeChk"))
-    fSizeRow.chkChange->setChecked(s.Bool("PenSizeChk"));
-  LoadSizeRow(s);
-  if (s.Has("WaveShape")) {
-    const int index = s.Integer("WaveShape");
-    // An index outside the list leaves no entry selected.
-    cbShape->setCurrentIndex(index >= 0 && index < cbShape->count() ? index : -1);
-  }
-  // Missing values read as false.
-  fGraphDemo = s.Bool("GraphDemo");
-  setVisible(fGraphDemo);
-  if (fGraphDemo)
-    SetCollapsed(s.Bool("ImgLeftVis"));
-}
-
-void TGraphPanel::SaveSettings(TSettingsWriter &aOut) const {
-  aOut.Put("RandomPen", chkRandomPen->isChecked());
-  aOut.Put("PenSizeChk", fSizeRow.chkChange->isChecked());
-  aOut.Put("PenSize", fSizeRow.shpIndicator->x());
-  aOut.Put("SizeFrom", fSizeRow.imgFrom->x());
-  aOut.Put("SizeTo", fSizeRow.imgTo->x());
-  aOut.Put("GraphDemo", fGraphDemo);
-  aOut.Put("WaveShape", cbShape->currentIndex());
-  aOut.Put("ImgLeftVis", Collapsed());
-}
-
 void TGraphPanel::FitCaptions() {
+  if (fMade)
+    FitControls();
+  else
+    fHeld.Fitted = true;
+}
+
+void TGraphPanel::FitControls() {
   // Every caption keeps its design size. Where a text needs more room than its design
   // place, the controls after it move right and the panel widens. The four rows share
   // their columns, so a column moves as far as its widest need in any row.

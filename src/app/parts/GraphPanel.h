@@ -4,9 +4,17 @@
 // row's range and current value, the current-colour swatch with its menu, the random
 // colour button, the shape list and "Random Pen". It owns the pen (the colour object)
 // that the moves draw with, shows it, and stores its own settings.
+//
+// The panel is hidden until the graph mode shows it, so its controls are made the first
+// time they are needed (MakeControls: when it is shown, or when a control is reached by
+// name); until then what they would show is held in plain values (THeld) and in the pen,
+// and every reading below answers from those as the controls would.
 
 #include "ChangeColor.h"
 #include "SidePanel.h"
+
+#include <QAccessible>
+#include <QString>
 
 #include <memory>
 
@@ -22,7 +30,21 @@ class TSettingsWriter;
 class TStoredSettings;
 class TToggleSwitch;
 
-class TGraphPanel final : public TSidePanel {
+// The places the rows' controls are made at (in their row), and the design's right edge
+// of the rightmost control; the readings of a panel whose controls are not made yet
+// follow from these.
+namespace GraphDesign {
+constexpr int BarLeft = 12, BarWidth = 225;             // the gradient bar (and indicator)
+constexpr int FromLeft = 0, FromWidth = 11;             // the From marker
+constexpr int ToLeft = 238, ToWidth = 11;               // the To marker
+constexpr int PositionLeft = 1, PositionWidth = 23;     // the Position marker
+constexpr int RandomColorLeft = 556, RandomColorWidth = 35; // btnRandomColor
+// The shape list's entries, by their stored index (WaveShape).
+inline constexpr const char *ShapeNames[] = {"Fill Circle", "Circle",          "Fill Rect", "Rect",
+                                             "Fill Round Rect", "Round Rect", "Random"};
+} // namespace GraphDesign
+
+class TGraphPanel final : public TSidePanel, public QAccessible::ActivationObserver {
   Q_OBJECT
 
 public:
@@ -53,7 +75,7 @@ public:
   // of the red bar; TavlekWidth is half a Position marker.
   float TavlekFactor() const { return fTavlekFactor; }
   int TavlekWidth() const { return fTavlekWidth; }
-  int PanelWidth() const { return fPanelWidth; }
+  int PanelWidth() const;
   // The right edge of the rightmost control, for the expanded width of the panels.
   int ContentRight() const;
   int PixelToValue(int aX, TColor aColor, bool aInRange);
@@ -61,6 +83,15 @@ public:
   void LoadSettings(const TStoredSettings &aSettings);
   void SaveSettings(TSettingsWriter &aOut) const;
   void FitCaptions();
+
+  // Makes the controls with what they would show by now; nothing if they are made.
+  void MakeControls();
+  bool ControlsMade() const { return fMade; }
+  // Shown, the panel has its controls; collapsed or expanded, it is as wide as they need.
+  void setVisible(bool aVisible) override;
+  void SetCollapsed(bool aCollapse);
+  // A screen reader that starts reads every control, shown or not.
+  void accessibilityActiveChanged(bool aActive) override;
 
 signals:
   // "Color to canvas": the whole picture takes this colour.
@@ -96,9 +127,34 @@ private:
   void DragPositionMarker(TGraphRow &aRow, int X, TColor aColor);
   void SetFullRange(TGraphRow &aRow, TColor aColor);
   void LoadSizeRow(const TStoredSettings &aSettings);
+  void LoadHeldSizeRow(const TStoredSettings &aSettings);
+  void FitControls();
+  void LayoutBars();
+  void ShowHeldState();
+  TGraphPanel &Mutable() const { return const_cast<TGraphPanel &>(*this); }
+
+  // What the controls show, while they are not made: the design's values, then what the
+  // settings and the calls since start put there.
+  struct THeld {
+    bool RandomPen = false;
+    bool WavePen = true; // the size row's "Changes"
+    int ShapeIndex = -1;
+    // The size row's markers (left edges) and their hints, as the settings placed them.
+    int SizeIndicatorX = 0, SizePositionX = 0, SizeFromX = 0, SizeToX = 0;
+    QString SizePositionHint, SizeFromHint, SizeToHint;
+    bool SizeCaptions = false; // the size row's labels took the loaded values
+    bool Fitted = false;       // FitCaptions was asked for
+    bool LaidOut = false;      // LayoutGraphBars was asked for
+    bool PenShown = false;     // SetColorControls was called ...
+    bool PenShownExt = false;  // ... with the ranges at least once
+    bool LastShownExt = false; // ... and the last time with them
+    bool Enabled = true;       // EnableColorControls
+  };
 
   IPrompt &fPrompt;
   std::unique_ptr<TChangeColor> fChangeColor;
+  bool fMade = false;
+  THeld fHeld;
   bool fGraphDemo = false;
   float fTavlekFactor = 0.0f;
   int fTavlekWidth = 0;
