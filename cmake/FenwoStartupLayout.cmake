@@ -8,9 +8,11 @@
 # where code lies, never what it does.
 #
 # Each function gets a section of its own (-ffunction-sections, set for every target,
-# so that the libraries' objects have them too), gold places the listed ones first
-# (--section-ordering-file), and --gc-sections drops the sections nothing calls. Where gold
-# or its ordering is missing, the program links as before.
+# so that the libraries' objects have them too), gold places the listed ones together
+# (--section-ordering-file), and --gc-sections drops the sections nothing calls. Gold
+# keeps the read-only data out of the executable segment only when asked (--rosegment;
+# the default linker does it by itself). Where gold or its ordering is missing, the
+# program links as before.
 option(FENWO_STARTUP_LAYOUT "Lay the program's start-up code out together (gold)" ON)
 
 set(FENWO_STARTUP_LAYOUT_USABLE OFF)
@@ -37,12 +39,13 @@ if(FENWO_STARTUP_LAYOUT AND NOT WIN32 AND NOT APPLE
 
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_FLAGS -ffunction-sections)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=gold
+  set(FENWO_STARTUP_LINK_OPTIONS -fuse-ld=gold -Wl,--rosegment
     -Wl,--section-ordering-file=${FENWO_STARTUP_SECTIONS} -Wl,--gc-sections)
-  check_cxx_source_compiles("int main() { return 0; }" FENWO_GOLD_ORDERS_SECTIONS)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${FENWO_STARTUP_LINK_OPTIONS})
+  check_cxx_source_compiles("int main() { return 0; }" FENWO_GOLD_LAYS_OUT_STARTUP)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  if(FENWO_GOLD_ORDERS_SECTIONS)
+  if(FENWO_GOLD_LAYS_OUT_STARTUP)
     set(FENWO_STARTUP_LAYOUT_USABLE ON)
     add_compile_options(-ffunction-sections)
   else()
@@ -53,8 +56,7 @@ endif()
 # Links TARGET with its start-up functions first, when the layout is usable.
 function(fenwo_startup_layout target)
   if(FENWO_STARTUP_LAYOUT_USABLE)
-    target_link_options(${target} PRIVATE -fuse-ld=gold
-      -Wl,--section-ordering-file=${FENWO_STARTUP_SECTIONS} -Wl,--gc-sections)
+    target_link_options(${target} PRIVATE ${FENWO_STARTUP_LINK_OPTIONS})
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${FENWO_STARTUP_SECTIONS})
   endif()
 endfunction()
