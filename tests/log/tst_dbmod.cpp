@@ -313,11 +313,7 @@ private slots:
   void manyRowsComeInIdOrder() {
     QFETCH(int, count);
     QFETCH(QString, minuteOf);
-    QVERIFY(QDir().mkpath(Folder()));
-    {
-      TDatMod mod(kDbName);
-      QVERIFY(mod.TavlekDB_Ready(true));
-    }
+    MakeStoredDb({});
     {
       TRawDb raw(DbFile());
       QVERIFY(raw.Exec(QStringLiteral(
@@ -349,11 +345,7 @@ private slots:
   // The progress of a load hears how far it is; a load it stops answers false and
   // leaves the list as it was.
   void cancelledLoadKeepsTheList() {
-    QVERIFY(QDir().mkpath(Folder()));
-    {
-      TDatMod mod(kDbName);
-      QVERIFY(mod.TavlekDB_Ready(true));
-    }
+    MakeStoredDb({});
     {
       TRawDb raw(DbFile());
       QVERIFY(raw.Exec(QStringLiteral(
